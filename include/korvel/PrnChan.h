@@ -1,0 +1,60 @@
+/*
+ * The vendor USB interface library of the KORVEL QL-7 printer.
+ *
+ * Any shared library named libPrnChan.so that exports these five symbols with C
+ * linkage can stand behind the update tool. The tool loads it with the standard
+ * search (LD_LIBRARY_PATH first, then the tool's RUNPATH, then the system), binds
+ * all five names and refuses to start when any one is missing.
+ *
+ * Contract:
+ *  - Handles are POSIX file descriptors owned by the caller, who closes them with
+ *    close(2). -1 is the invalid handle.
+ *  - The caller sets the identifiers before every count and every open:
+ *    SetVenderID, then SetProductID, then the open calls.
+ *  - Devices that match the identifiers are numbered from 0 without gaps.
+ *  - "PIPE00" is written by the host, "PIPE01" is read by the host. One write(2)
+ *    on PIPE00 is one USB transfer; one read(2) on PIPE01 returns at most the bytes
+ *    of one transfer and never merges two.
+ *  - A device that goes away makes its pipes fail: reads return 0 or -1, writes -1
+ *    with EPIPE (the tool ignores SIGPIPE).
+ */
+#ifndef KORVEL_PRNCHAN_H
+#define KORVEL_PRNCHAN_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Selects printers by USB vendor id. 0 = failure, anything else = success. */
+int SetVenderID(unsigned short vendorId);
+
+/* Selects printers by product id; the tool always passes one entry. The result
+ * is ignored. */
+int SetProductID(const unsigned short *productIds, int count);
+
+/* Opens the control pipe of the deviceIndex-th matching device. reserved is
+ * always 0. Returns a descriptor, or -1 when there is no such device. */
+int UsbOpenCont(int deviceIndex, int reserved);
+
+/* Opens the named bulk pipe ("PIPE00" or "PIPE01") of the deviceIndex-th
+ * matching device. Returns a descriptor, or -1. */
+int UsbOpenBulk(const char *pipeName, int deviceIndex);
+
+/* Must be exported; the tool never calls it. */
+int UsbDeviceIoControl(int handle, unsigned int code,
+                       const void *in, unsigned int inSize,
+                       void *out, unsigned int outSize,
+                       unsigned int *returned);
+
+typedef int (*SetVenderIDFn)(unsigned short);
+typedef int (*SetProductIDFn)(const unsigned short *, int);
+typedef int (*UsbOpenContFn)(int, int);
+typedef int (*UsbOpenBulkFn)(const char *, int);
+typedef int (*UsbDeviceIoControlFn)(int, unsigned int, const void *, unsigned int,
+                                    void *, unsigned int, unsigned int *);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KORVEL_PRNCHAN_H */

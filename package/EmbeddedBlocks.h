@@ -1,0 +1,21 @@
+// Read-only data blocks linked into the program, found by type and numeric id.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace korvel {
+
+inline constexpr const char* kFirmwareBlockType = "BINARY";
+
+class EmbeddedBlocks {
+public:
+    virtual ~EmbeddedBlocks() = default;
+    // An empty span when no such block exists.
+    virtual std::span<const std::uint8_t> Find(const char* type, int id) const = 0;
+};
+
+// The blocks linked into this program.
+const EmbeddedBlocks& BuiltInBlocks();
+
+}  // namespace korvel

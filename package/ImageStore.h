@@ -1,0 +1,47 @@
+// The embedded firmware images of both package sets, loaded for one download
+// attempt, with the time bases of their progress windows.
+#pragma once
+
+#include "package/EmbeddedBlocks.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace korvel {
+
+class FirmwarePackage;
+
+struct FirmwareImage {
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::uint32_t length = 0;
+
+    const std::uint8_t* data() const { return buffer.get(); }
+};
+
+using KindFlags = std::array<std::array<bool, 4>, 2>;  // [set - 1][kind]
+
+class ImageStore {
+public:
+    explicit ImageStore(const FirmwarePackage& package, const EmbeddedBlocks& blocks = BuiltInBlocks());
+
+    bool LoadImageResource(int kind, FirmwareImage& image) const;
+    bool LoadImages(const KindFlags& kindInSet);
+    void SelectActiveImages(int activeSet);
+    void FreeImages();
+
+    const FirmwareImage& image(int set, int kind) const;
+    const FirmwareImage& activeImage(int kind) const { return activeImages_.at(kind); }
+    std::uint32_t progressBaseMs(int set) const { return progressBaseMs_.at(set == 2 ? 1 : 0); }
+    std::uint32_t activeProgressBaseMs() const { return activeProgressBaseMs_; }
+
+private:
+    const FirmwarePackage& package_;
+    const EmbeddedBlocks& blocks_;
+    std::array<std::array<FirmwareImage, 4>, 2> setImages_;
+    std::array<std::uint32_t, 2> progressBaseMs_{};
+    std::array<FirmwareImage, 4> activeImages_;
+    std::uint32_t activeProgressBaseMs_ = 0;
+};
+
+}  // namespace korvel

@@ -1,0 +1,30 @@
+// Transfers on the printer's pipes: one call is one transfer, and every call is
+// bounded in time so that a printer that stops answering cannot freeze the tool.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvel {
+
+class PipeIo {
+public:
+    virtual ~PipeIo() = default;
+
+    // Returns the number of bytes moved, or -1 when the transfer failed or did
+    // not complete within timeoutMs.
+    virtual long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) = 0;
+    virtual long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) = 0;
+    virtual void Close(int handle) = 0;
+};
+
+// write(2), read(2) and close(2) on file descriptors, each transfer waited for
+// with poll(2) so that it ends at its time limit.
+class PosixPipeIo final : public PipeIo {
+public:
+    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) override;
+    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) override;
+    void Close(int handle) override;
+};
+
+}  // namespace korvel

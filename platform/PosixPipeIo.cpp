@@ -1,0 +1,74 @@
+#include "platform/PipeIo.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace korvel {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The descriptor is switched to non-blocking so that a transfer which cannot
+// complete at once is waited for by poll(2), which has a deadline.
+bool MakeNonBlocking(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1) {
+        return false;
+    }
+    return (flags & O_NONBLOCK) != 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != -1;
+}
+
+template <typename Transfer>
+long TransferWithDeadline(int fd, short events, std::uint32_t timeoutMs, Transfer transfer)
+{
+    if (fd < 0 || !MakeNonBlocking(fd)) {
+        return -1;
+    }
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const ssize_t moved = transfer();
+        if (moved >= 0) {
+            return static_cast<long>(moved);
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            return -1;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        if (left.count() <= 0) {
+            return -1;
+        }
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready == 0) {
+            return -1;
+        }
+        if (ready < 0 && errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+}  // namespace
+
+long PosixPipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs)
+{
+    return TransferWithDeadline(handle, POLLOUT, timeoutMs, [&] { return write(handle, data, size); });
+}
+
+long PosixPipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs)
+{
+    return TransferWithDeadline(handle, POLLIN, timeoutMs, [&] { return read(handle, buffer, size); });
+}
+
+void PosixPipeIo::Close(int handle)
+{
+    if (handle >= 0) {
+        close(handle);
+    }
+}
+
+}  // namespace korvel

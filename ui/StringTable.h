@@ -1,0 +1,54 @@
+// Every text the tool shows, by string id, and the captions and texts that
+// stand outside the numbered table.
+#pragma once
+
+#include <string>
+
+namespace korvel {
+
+namespace str {
+inline constexpr int kAboutMenu = 101;
+inline constexpr int kNoCaption = 104;  // the table holds no text for it
+inline constexpr int kUpgrade = 1000;
+inline constexpr int kInitializing = 1001;
+inline constexpr int kVersionCheck = 1003;
+inline constexpr int kNotConnected = 2000;
+inline constexpr int kTwoOrMorePrinters = 2001;
+inline constexpr int kUnderPrinting = 2002;
+inline constexpr int kPrinterError = 2003;
+inline constexpr int kFailedVersionInformation = 2004;
+inline constexpr int kNewestVersion = 2005;
+inline constexpr int kNotApplicable = 2006;
+inline constexpr int kTimeOut = 2007;
+inline constexpr int kFailedDownloadAgain = 2008;
+inline constexpr int kSettingError = 2009;
+inline constexpr int kFirmwareFileMissing = 2010;
+inline constexpr int kMenuDisplayed = 2011;
+inline constexpr int kPleaseWait = 2020;
+inline constexpr int kLoadingData1 = 2021;
+inline constexpr int kLoadingData2 = 2022;
+inline constexpr int kLoadingData3 = 2023;
+inline constexpr int kLoadingData4 = 2024;
+inline constexpr int kSuccess = 2025;
+inline constexpr int kAdviceRestart = 2026;
+inline constexpr int kAdviceDownloadAgain = 2027;
+inline constexpr int kAdviceDownloadAgainUnused = 2028;
+inline constexpr int kVersionChanged = 2029;
+inline constexpr int kNotCompatible = 2030;
+inline constexpr int kFailedTurnOffOn = 2031;
+}  // namespace str
+
+// The text of a string id; empty for an id the table does not hold.
+std::string LoadString(int id);
+
+namespace caption {
+inline constexpr const char* kError = "Error";
+inline constexpr const char* kVersionCheck = "Version Check";
+inline constexpr const char* kVersionChanged = "FW Version Changed.";
+inline constexpr const char* kSuccess = "Success!";
+}  // namespace caption
+
+inline constexpr const char* kLibraryNotFoundText = "PrnChan.dll Not Found";
+inline constexpr const char* kMainWindowCaption = "KORVEL QL-7 Update Tool";
+
+}  // namespace korvel

@@ -1,0 +1,28 @@
+#include "ui/Toolkit.h"
+
+#include <cstdio>
+
+namespace korvel {
+
+std::string MessageLogLine(const std::string& caption, const std::string& text)
+{
+    std::string line = "message: " + caption + ": ";
+    for (const char c : text) {
+        if (c == '\n') {
+            line += "\\n";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+void Toolkit::ShowMessage(MessageOwner owner, const std::string& caption, const std::string& text,
+                          MessageIcon icon)
+{
+    std::fprintf(stderr, "%s\n", MessageLogLine(caption, text).c_str());
+    std::fflush(stderr);
+    ShowMessageBox(owner, caption, text, icon);
+}
+
+}  // namespace korvel

@@ -1,0 +1,107 @@
+// The main window's logic: the workflow state, the printer check and the
+// download. It reaches the screen only through the Toolkit and time only through
+// the Clock, so the whole workflow runs in tests without Qt and on virtual time.
+#pragma once
+
+#include "link/PrinterReplies.h"
+#include "package/FirmwarePackage.h"
+#include "package/ImageStore.h"
+#include "ui/TimedWaits.h"
+#include "ui/Toolkit.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace korvel {
+
+class ArgumentVector;
+class Clock;
+class PipeIo;
+class ProgressDialog;
+class UsbChannel;
+class VendorUsbLibrary;
+
+// Everything outside the dialog that it talks to.
+struct DialogEnvironment {
+    Toolkit& toolkit;
+    Clock& clock;
+    const VendorUsbLibrary& vendorLibrary;
+    PipeIo& pipes;
+    const ArgumentVector& arguments;
+    const PackageTable& packageTable = BuiltInPackageTable();
+    const EmbeddedBlocks& blocks = BuiltInBlocks();
+};
+
+class UpdateDialog final : public MainWindowEvents {
+public:
+    explicit UpdateDialog(const DialogEnvironment& environment);
+
+    // Main window events.
+    bool OnInitDialog() override;
+    void OnShowWindow() override;
+    void OnPostedMessage(int message) override;
+    void OnCommand(int controlId) override;
+    void OnSysCommand(unsigned id) override;
+
+    // Printer check.
+    int OnPrinterCheck();
+    bool CheckPrinterCount(UsbChannel& channel);
+    bool CheckPrinterIdentity(UsbChannel& channel, std::string& unitNumber, bool salesModeFlag,
+                              const std::string& modelCode);
+    bool ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress,
+                             bool leaveOnFailure);
+    bool CompareWithPackage();
+    void PrepareExpectedValues();
+    std::string AppendAdvice(const std::string& text) const;
+
+    // Download.
+    void OnDownload();
+    bool BeginDownloadMode(UsbChannel& channel);
+    bool SendAllData(UsbChannel& channel, ProgressDialog* progress);
+    bool WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length,
+                         std::uint32_t limitMs, ProgressDialog* progress, int* outcome);
+    bool VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress);
+    bool EndDownloadMode(UsbChannel& channel, ProgressDialog* progress);
+
+    // Moves the sixteen "Before" and "After" strings to their controls.
+    void TransferDisplayStrings();
+
+    // Workflow state, readable by tests.
+    struct DisplayStrings {
+        std::array<std::string, 4> beforeVersion;
+        std::array<std::string, 4> beforeChecksum;
+        std::array<std::string, 4> afterVersion;
+        std::array<std::string, 4> afterChecksum;
+    };
+
+    std::int32_t activeSet = 0;
+    bool forcedDownload = false;
+    bool salesMode = false;
+    KindFlags kindInSet{};
+    std::array<DataVersion, 4> lastReadVersions{};
+    std::array<std::string, 4> expectedVersion;
+    std::array<std::string, 4> expectedChecksum;
+    std::string lastUnitNumber;
+    bool inDownloadMode = false;
+    bool reportLeaveFailure = false;
+    DisplayStrings display;
+
+    const FirmwarePackage& package() const { return package_; }
+    const ImageStore& images() const { return images_; }
+
+private:
+    void ShowError(const std::string& text);
+    void RefreshPackageColumns();
+    void FillBeforeColumns(const PrinterVersions& versions);
+    bool MatchesPackageVersions(int set, const std::array<DataVersion, 4>& versions) const;
+    int MatchCompatList(int set, const PrinterVersions& versions) const;
+
+    DialogEnvironment env_;
+    TimedWaits waits_;
+    FirmwarePackage package_;
+    ImageStore images_;
+    bool printerCheckPosted_ = false;
+};
+
+}  // namespace korvel
