@@ -69,7 +69,8 @@ public:
     // Null when the window could not be created.
     virtual std::unique_ptr<ProgressWindowView> CreateProgressWindow() = 0;
 
-    virtual void RunAboutBox() = 0;
+    // The About box (template 100); detail is the text of its second block.
+    virtual void RunAboutBox(const std::string& detail) = 0;
 
     // Dispatches every pending event of the thread without waiting.
     virtual void PumpMessages() = 0;

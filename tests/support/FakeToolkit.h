@@ -47,7 +47,11 @@ public:
     void EnableMainWindow(bool enabled) override { mainWindowEnabled = enabled; }
 
     std::unique_ptr<ProgressWindowView> CreateProgressWindow() override;
-    void RunAboutBox() override { ++aboutBoxes; }
+    void RunAboutBox(const std::string& detail) override
+    {
+        ++aboutBoxes;
+        aboutDetail = detail;
+    }
     void PumpMessages() override;
 
     // Delivers the posted messages to the window the toolkit runs.
@@ -66,6 +70,7 @@ public:
     bool ended = false;
     int endResult = -1;
     int aboutBoxes = 0;
+    std::string aboutDetail;
     long pumps = 0;
     bool failProgressWindows = false;
     std::deque<int> posted;
