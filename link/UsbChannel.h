@@ -64,7 +64,15 @@ public:
     Clock& clock() const { return clock_; }
 
 private:
+    // SetVenderID and SetProductID before a count or an open; false when the
+    // vendor id is refused.
+    bool SelectDevices();
+    int OpenControl(int deviceIndex) const;
+    int OpenBulk(const char* pipeName, int deviceIndex) const;
+    void CloseHandle(int& handle);
+    std::uint32_t TransferResult(long moved, std::uint32_t n);
     bool SendCommand(const void* bytes, std::uint32_t n);
+    bool SendDataCommand(std::uint8_t code, int kind, std::size_t size);
     void SetError(ChannelError error) { lastError_ = static_cast<std::int32_t>(error); }
 
     const VendorUsbLibrary& library_;
