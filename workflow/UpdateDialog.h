@@ -9,8 +9,12 @@
 #include "ui/TimedWaits.h"
 #include "ui/Toolkit.h"
 
+#include "platform/FileStatus.h"
+
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace korvel {
@@ -31,6 +35,8 @@ struct DialogEnvironment {
     const ArgumentVector& arguments;
     const PackageTable& packageTable = BuiltInPackageTable();
     const EmbeddedBlocks& blocks = BuiltInBlocks();
+    // The probe for the marker file, relative to the working directory.
+    std::function<bool(const std::string&)> fileExists = FileExists;
 };
 
 class UpdateDialog final : public MainWindowEvents {
@@ -91,11 +97,19 @@ public:
     const ImageStore& images() const { return images_; }
 
 private:
+    enum class DownloadExit { Stop, StopAfterSuccess, Finish };
+    struct DownloadRun;
+
+    DownloadExit RunDownloadSteps(UsbChannel& channel, DownloadRun& run);
+    void StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded);
+    void FinishExit(UsbChannel& channel, DownloadRun& run);
+    // A progress window shown with range 0..100 at 0 and the given time budget.
+    std::unique_ptr<ProgressDialog> StartProgress(int captionId, std::uint32_t budgetMs);
+
     void ShowError(const std::string& text);
     void RefreshPackageColumns();
-    void FillBeforeColumns(const PrinterVersions& versions);
-    bool MatchesPackageVersions(int set, const std::array<DataVersion, 4>& versions) const;
-    int MatchCompatList(int set, const PrinterVersions& versions) const;
+    // The "Before" strings and lastReadVersions of the active set's kinds.
+    void FillBeforeColumns(const std::array<DataVersion, 4>& versions);
 
     DialogEnvironment env_;
     TimedWaits waits_;

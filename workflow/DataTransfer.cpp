@@ -1,0 +1,212 @@
+// The steps around the printer's download mode: entering it, sending each data
+// kind in blocks under its time limit, verifying the result and leaving it. The
+// printer acknowledges none of this; fixed waits are the only pacing.
+#include "workflow/UpdateDialog.h"
+
+#include "link/PrinterProtocol.h"
+#include "link/UsbChannel.h"
+#include "platform/Clock.h"
+#include "ui/ProgressDialog.h"
+#include "ui/StringTable.h"
+#include "workflow/KindTable.h"
+#include "workflow/StepLog.h"
+#include "workflow/VersionRules.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace korvel {
+namespace {
+
+constexpr int kOutcomeSent = 0;
+constexpr int kOutcomeTimedOut = 2;
+constexpr int kOutcomeShortWrite = static_cast<int>(ChannelError::TransferFailed);
+
+constexpr std::uint32_t kEnterWaitStepMs = 50;
+constexpr std::uint32_t kPrepareWaitStepMs = 100;
+constexpr std::uint32_t kLeaveWaitStepMs = 100;
+constexpr std::uint32_t kVersionReplyWaitMs = 1000;
+
+std::uint32_t Milliseconds(std::int32_t seconds)
+{
+    return static_cast<std::uint32_t>(seconds) * 1000U;
+}
+
+// The final block carries 1 to 64 zero bytes after the data: rest 64 gives 128.
+std::uint32_t PaddedLength(std::uint32_t rest)
+{
+    constexpr auto unit = static_cast<std::uint32_t>(protocol::kDataPadUnit);
+    return (rest / unit + 1) * unit;
+}
+
+}  // namespace
+
+bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
+{
+    if (!channel.EnterDownloadMode()) {
+        LogStep("download: enter command not written, lastError=%d", channel.lastError());
+        ShowError(activeSet == 0 ? LoadString(str::kFailedVersionInformation) + LoadString(str::kAdviceRestart)
+                                 : LoadString(str::kFailedDownloadAgain));
+        return false;
+    }
+    LogStep("download: printer entering download mode");
+    const std::uint32_t waitMs = Milliseconds(package_.enterModeWaitSec);
+    ProgressDialog progress(env_.toolkit, env_.clock, str::kInitializing);
+    progress.Create();
+    progress.SetRange(0, 100);
+    progress.SetPos(0);
+    progress.SetMessageById(str::kPleaseWait);
+    progress.SetTimeBase(env_.clock.TickCount(), waitMs);
+    waits_.WaitWithProgress(waitMs, &progress, kEnterWaitStepMs);
+    progress.SetPos(100);
+    return true;
+}
+
+bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
+{
+    const int set = activeSet == 2 ? 2 : 1;
+    int outcome = kOutcomeSent;
+    bool ok = true;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (!kindInSet[set - 1][kind]) {
+            continue;
+        }
+        if (!ok) {
+            break;
+        }
+        if (progress != nullptr) {
+            progress->SetMessageById(kKinds[kind].loadingMessageId);
+        }
+        const int code = kKinds[kind].commandCode;
+        LogStep("download: sending %s", kKinds[kind].label);
+        ok = channel.PrepareData(code);
+        if (!ok) {
+            break;
+        }
+        waits_.WaitWithProgress(Milliseconds(package_.prepareWaitSec[kind]), progress, kPrepareWaitStepMs);
+        ok = channel.StartData(code);
+        if (!ok) {
+            break;
+        }
+        const FirmwareImage& image = images_.activeImage(kind);
+        ok = WriteDataChunks(channel, image.data(), image.length, Milliseconds(package_.sendTimeoutSec[kind]),
+                             progress, &outcome);
+    }
+    if (ok) {
+        return true;
+    }
+    LogStep("download: sending failed, outcome=%d lastError=%d", outcome, channel.lastError());
+    EndDownloadMode(channel, nullptr);
+    ShowError(LoadString(outcome == kOutcomeTimedOut ? str::kTimeOut : str::kFailedDownloadAgain));
+    return false;
+}
+
+bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length,
+                                   std::uint32_t limitMs, ProgressDialog* progress, int* outcome)
+{
+    constexpr auto blockSize = static_cast<std::uint32_t>(protocol::kDataBlockSize);
+    std::array<std::uint8_t, protocol::kDataBlockSize> staging;
+    Clock& clock = env_.clock;
+    const std::uint32_t start = clock.TickCount();
+
+    // Time used so far; the tick count is read once per block.
+    std::uint32_t elapsed = 0;
+    const std::uint32_t blocks = length / blockSize;
+    for (std::uint32_t block = 0; block < blocks; ++block) {
+        std::memcpy(staging.data(), data + static_cast<std::size_t>(block) * blockSize, blockSize);
+        // A printer that stops taking data must not hold the transfer past its
+        // limit: the block may use whatever is left of it, and one tick more so
+        // that a stall ends beyond the limit and counts as the time-out.
+        const auto timeoutMs = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + 1, UINT32_MAX));
+        const std::uint32_t written = channel.Write(staging.data(), blockSize, timeoutMs);
+        elapsed = clock.TickCount() - start;
+        if (written != blockSize || elapsed > limitMs) {
+            if (outcome != nullptr) {
+                *outcome = elapsed > limitMs ? kOutcomeTimedOut : kOutcomeShortWrite;
+            }
+            return false;
+        }
+        if (progress != nullptr) {
+            progress->AdvanceByTime();
+        }
+    }
+
+    const std::uint32_t rest = length % blockSize;
+    if (rest > 0) {
+        staging.fill(0);
+        std::memcpy(staging.data(), data + static_cast<std::size_t>(blocks) * blockSize, rest);
+        const std::uint32_t sendLength = PaddedLength(rest);
+        // The final block is not held to the limit, only to the usual bound.
+        const std::uint32_t timeoutMs = std::max(limitMs - elapsed, kCommandTimeoutMs);
+        if (channel.Write(staging.data(), sendLength, timeoutMs) != sendLength) {
+            if (outcome != nullptr) {
+                *outcome = kOutcomeShortWrite;
+            }
+            return false;
+        }
+        if (progress != nullptr) {
+            progress->AdvanceByTime();
+        }
+    }
+    if (outcome != nullptr) {
+        *outcome = kOutcomeSent;
+    }
+    return true;
+}
+
+bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress)
+{
+    const int set = activeSet == 2 ? 2 : 1;
+    PrinterVersions versions;
+    bool verified = channel.RequestVersions();
+    if (verified) {
+        waits_.WaitWithProgress(kVersionReplyWaitMs, progress, 100);
+        verified = channel.ReadVersions(versions);
+    }
+    if (verified) {
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            if (kindInSet[set - 1][kind]) {
+                display.afterVersion[kind] = versions.data[kind].Text();
+                display.afterChecksum[kind] = ChecksumText(versions.data[kind].checksum);
+                lastReadVersions[kind] = versions.data[kind];
+            }
+        }
+        TransferDisplayStrings();
+        for (int kind = 0; kind < kKindCount && verified; ++kind) {
+            if (kindInSet[set - 1][kind]) {
+                verified = display.afterVersion[kind] == expectedVersion[kind]
+                           && display.afterChecksum[kind] == expectedChecksum[kind];
+            }
+        }
+    }
+    if (verified) {
+        LogStep("download: read-back matches the package");
+        return true;
+    }
+    LogStep("download: read-back failed or differs, lastError=%d", channel.lastError());
+    env_.toolkit.ShowMessage(MessageOwner::None, caption::kError, LoadString(str::kFailedDownloadAgain),
+                             MessageIcon::Warning);
+    return false;
+}
+
+bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress)
+{
+    const bool sent = channel.LeaveDownloadMode();
+    channel.Close();
+    LogStep("download: leave command %s", sent ? "written" : "not written");
+    waits_.WaitInSteps(Milliseconds(package_.leaveModeWaitSec), progress, kLeaveWaitStepMs);
+    if (sent) {
+        inDownloadMode = false;
+        return true;
+    }
+    if (reportLeaveFailure) {
+        reportLeaveFailure = false;
+        ShowError(LoadString(str::kFailedDownloadAgain));
+    }
+    return false;
+}
+
+}  // namespace korvel

@@ -1,0 +1,177 @@
+// One click on Download, from loading the images to the report. Every exit
+// switches the printer back when this run switched it into download mode.
+#include "workflow/UpdateDialog.h"
+
+#include "link/UsbChannel.h"
+#include "platform/Clock.h"
+#include "ui/ControlIds.h"
+#include "ui/ProgressDialog.h"
+#include "ui/StringTable.h"
+#include "workflow/StepLog.h"
+
+#include <memory>
+
+namespace korvel {
+namespace {
+
+constexpr std::uint32_t kReopenPauseMs = 100;
+constexpr std::uint32_t kShowFullBarMs = 500;
+constexpr std::uint32_t kVersionCheckBudgetMs = 1000;
+
+}  // namespace
+
+struct UpdateDialog::DownloadRun {
+    int savedSet = 0;
+    bool upToDate = false;
+    std::string newUnitNumber;
+    std::unique_ptr<ProgressDialog> progress;
+};
+
+void UpdateDialog::OnDownload()
+{
+    env_.toolkit.EnableControl(ctl::kDownloadButton, false);
+    LogStep("download: started");
+
+    DownloadRun run;
+    run.savedSet = activeSet;
+    inDownloadMode = false;
+    reportLeaveFailure = false;
+
+    UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
+    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+
+    switch (RunDownloadSteps(channel, run)) {
+    case DownloadExit::Stop:
+        StopExit(channel, run, false);
+        break;
+    case DownloadExit::StopAfterSuccess:
+        StopExit(channel, run, true);
+        break;
+    case DownloadExit::Finish:
+        FinishExit(channel, run);
+        break;
+    }
+
+    images_.FreeImages();
+    env_.toolkit.EnableControl(ctl::kDownloadButton, true);
+    env_.toolkit.FocusControl(ctl::kDownloadButton);
+    LogStep("download: ended");
+}
+
+UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, DownloadRun& run)
+{
+    if (!images_.LoadImages(kindInSet)) {
+        ShowError(LoadString(str::kFirmwareFileMissing));
+        return DownloadExit::Stop;
+    }
+    if (!CheckPrinterCount(channel)) {
+        return DownloadExit::Stop;
+    }
+    if (!channel.Open()) {
+        ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
+        return DownloadExit::Stop;
+    }
+    if (!forcedDownload) {
+        if (!CheckPrinterIdentity(channel, run.newUnitNumber, salesMode, package_.modelCodeText())) {
+            return DownloadExit::Stop;
+        }
+        // The held versions belong to the printer identified last; another unit
+        // goes straight to download mode.
+        if (run.newUnitNumber == lastUnitNumber && !CompareWithPackage()) {
+            RefreshPackageColumns();
+            display.afterVersion = {};
+            display.afterChecksum = {};
+            TransferDisplayStrings();
+            return DownloadExit::Stop;
+        }
+    }
+
+    if (!BeginDownloadMode(channel)) {
+        return DownloadExit::Stop;
+    }
+    inDownloadMode = true;
+    // The printer presents itself anew in download mode.
+    channel.Close();
+    env_.clock.Sleep(kReopenPauseMs);
+    if (!channel.Open()) {
+        LogStep("download: reopen failed, printer left in download mode");
+        ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
+        inDownloadMode = false;
+        return DownloadExit::Stop;
+    }
+
+    run.progress = StartProgress(str::kVersionCheck, kVersionCheckBudgetMs);
+    run.progress->SetMessageById(str::kPleaseWait);
+    run.upToDate = false;
+    display = {};
+    if (!ReadPrinterVersions(channel, run.upToDate, run.progress.get(), true)) {
+        return DownloadExit::Stop;
+    }
+    images_.SelectActiveImages(activeSet);
+    run.progress->SetPos(100);
+    waits_.WaitPumping(kShowFullBarMs);
+    run.progress.reset();
+
+    lastUnitNumber = run.newUnitNumber;
+    RefreshPackageColumns();
+
+    if (activeSet != run.savedSet) {
+        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionChanged, LoadString(str::kVersionChanged),
+                                 MessageIcon::Warning);
+        reportLeaveFailure = true;
+        return DownloadExit::StopAfterSuccess;
+    }
+    if (run.upToDate) {
+        return DownloadExit::Finish;
+    }
+
+    run.progress = StartProgress(str::kUpgrade, images_.activeProgressBaseMs()
+                                                    + static_cast<std::uint32_t>(package_.leaveModeWaitSec) * 1000U);
+    if (!SendAllData(channel, run.progress.get())) {
+        return DownloadExit::Stop;
+    }
+    if (!VerifyDownloadedData(channel, run.progress.get())) {
+        return DownloadExit::Stop;
+    }
+    return DownloadExit::Finish;
+}
+
+std::unique_ptr<ProgressDialog> UpdateDialog::StartProgress(int captionId, std::uint32_t budgetMs)
+{
+    auto progress = std::make_unique<ProgressDialog>(env_.toolkit, env_.clock, captionId);
+    progress->Create();
+    progress->SetRange(0, 100);
+    progress->SetPos(0);
+    progress->SetTimeBase(env_.clock.TickCount(), budgetMs);
+    return progress;
+}
+
+void UpdateDialog::StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded)
+{
+    if (inDownloadMode) {
+        if (lastStepSucceeded) {
+            reportLeaveFailure = true;
+        }
+        // The progress window stays up but does not advance during this wait.
+        EndDownloadMode(channel, nullptr);
+    }
+    run.progress.reset();
+}
+
+void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)
+{
+    reportLeaveFailure = true;
+    const bool left = EndDownloadMode(channel, run.progress.get());
+    if (left && run.progress) {
+        run.progress->SetPos(100);
+        waits_.WaitPumping(kShowFullBarMs);
+    }
+    run.progress.reset();
+    if (!run.upToDate) {
+        LogStep("download: success");
+        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
+                                 MessageIcon::Warning);
+    }
+}
+
+}  // namespace korvel

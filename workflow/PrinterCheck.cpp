@@ -1,0 +1,251 @@
+// The printer check: count, identify, read the versions and pick the package set.
+// Run once when the window appears, and step by step again by the download.
+#include "workflow/UpdateDialog.h"
+
+#include "link/IdentityQuery.h"
+#include "link/UsbChannel.h"
+#include "ui/ControlIds.h"
+#include "ui/StringTable.h"
+#include "workflow/ExcludedUnitNumbers.h"
+#include "workflow/StepLog.h"
+#include "workflow/VersionRules.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korvel {
+namespace {
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AllDecimalDigits(const std::string& text)
+{
+    return text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string NotApplicableText(const PrinterVersions& versions)
+{
+    const std::string format = LoadString(str::kNotApplicable);
+    const std::string data1 = versions.data[0].Text();
+    const std::string data2 = versions.data[1].Text();
+    char text[512];
+    std::snprintf(text, sizeof text, format.c_str(), data1.c_str(), static_cast<unsigned>(versions.data[0].checksum),
+                  data2.c_str(), static_cast<unsigned>(versions.data[1].checksum));
+    return text;
+}
+
+}  // namespace
+
+std::string UpdateDialog::AppendAdvice(const std::string& text) const
+{
+    return text + LoadString(activeSet == 0 ? str::kAdviceRestart : str::kAdviceDownloadAgain);
+}
+
+int UpdateDialog::OnPrinterCheck()
+{
+    env_.toolkit.EnableControl(ctl::kDownloadButton, false);
+    reportLeaveFailure = false;
+    inDownloadMode = false;
+    std::string unitNumber;
+
+    UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
+    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+
+    if (!CheckPrinterCount(channel)) {
+        env_.toolkit.EndModal(0);
+        return 1;
+    }
+    if (!channel.Open()) {
+        LogStep("check: open failed, lastError=%d", channel.lastError());
+        ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceRestart));
+        env_.toolkit.EndModal(0);
+        return 1;
+    }
+    if (!forcedDownload) {
+        std::string identified;
+        if (!CheckPrinterIdentity(channel, identified, salesMode, package_.modelCodeText())) {
+            channel.Close();
+            env_.toolkit.EndModal(0);
+            return 1;
+        }
+        unitNumber = identified;
+    }
+    bool upToDate = false;
+    if (!ReadPrinterVersions(channel, upToDate, nullptr, false)) {
+        env_.toolkit.EndModal(0);
+        return 1;
+    }
+    lastUnitNumber = unitNumber;
+
+    RefreshPackageColumns();
+    env_.toolkit.EnableControl(ctl::kDownloadButton, true);
+    env_.toolkit.FocusControl(ctl::kDownloadButton);
+    LogStep("check: ready, activeSet=%d upToDate=%d", activeSet, upToDate ? 1 : 0);
+    return 1;
+}
+
+bool UpdateDialog::CheckPrinterCount(UsbChannel& channel)
+{
+    const int count = channel.CountPrinters();
+    LogStep("check: %d printer(s) connected", count);
+    if (count == 1) {
+        return true;
+    }
+    ShowError(AppendAdvice(LoadString(count < 1 ? str::kNotConnected : str::kTwoOrMorePrinters)));
+    return false;
+}
+
+bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNumber, bool salesModeFlag,
+                                        const std::string& modelCode)
+{
+    PrinterIdentity identity;
+    IdentityQuery query;
+    if (!query.QueryPrinterIdentity(channel, identity)) {
+        LogStep("check: identification failed, error=%d", query.lastError());
+        ShowError(AppendAdvice(LoadString(str::kFailedTurnOffOn)));
+        return false;
+    }
+    LogStep("check: model=%s type=%c unit=%s error=%d printing=%d", identity.modelCode.c_str(),
+            identity.typeLetter != 0 ? identity.typeLetter : '?', identity.unitNumber.c_str(), identity.errorCode,
+            static_cast<int>(identity.printingFlag));
+
+    if (!SameTextIgnoringCase(identity.modelCode, modelCode)) {
+        ShowError(AppendAdvice(LoadString(str::kNotConnected)));
+        return false;
+    }
+    unitNumber = identity.unitNumber;
+
+    if (!AllDecimalDigits(identity.unitNumber)
+        || !IsUnitCompatible(identity.typeLetter, std::strtoll(identity.unitNumber.c_str(), nullptr, 10))) {
+        ShowError(LoadString(str::kNotCompatible));
+        return false;
+    }
+
+    int messageId = 0;
+    if (!salesModeFlag && identity.errorCode != 0) {
+        messageId = str::kPrinterError;
+    }
+    if (identity.printingFlag != 0) {
+        messageId = str::kUnderPrinting;
+    }
+    if (messageId != 0) {
+        ShowError(AppendAdvice(LoadString(messageId)));
+        return false;
+    }
+    return true;
+}
+
+bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress,
+                                       bool leaveOnFailure)
+{
+    const int savedSet = activeSet;
+    PrinterVersions versions;
+    upToDate = false;
+
+    bool read = channel.RequestVersions();
+    if (read) {
+        waits_.WaitWithProgress(1000, progress, 100);
+        read = channel.ReadVersions(versions);
+    }
+    if (!read) {
+        LogStep("check: version read failed, lastError=%d", channel.lastError());
+        if (leaveOnFailure) {
+            EndDownloadMode(channel, nullptr);
+        }
+        ShowError(AppendAdvice(LoadString(str::kFailedVersionInformation)));
+        return false;
+    }
+    LogStep("check: printer holds %s/%s %s/%s %s/%s %s/%s", versions.data[0].Text().c_str(),
+            ChecksumText(versions.data[0].checksum).c_str(), versions.data[1].Text().c_str(),
+            ChecksumText(versions.data[1].checksum).c_str(), versions.data[2].Text().c_str(),
+            ChecksumText(versions.data[2].checksum).c_str(), versions.data[3].Text().c_str(),
+            ChecksumText(versions.data[3].checksum).c_str());
+
+    bool result = false;
+    if (forcedDownload) {
+        result = true;
+        activeSet = 1;
+    } else {
+        for (int set = 1; set <= 2 && !result; ++set) {
+            if (set == 2 && package_.skipSet2Match) {
+                break;
+            }
+            if (FindCompatEntry(package_, set, versions.data) >= 0) {
+                activeSet = set;
+                result = true;
+                upToDate = HoldsPackageVersions(package_, set, versions.data);
+            }
+        }
+    }
+
+    if (activeSet == 1 || activeSet == 2) {
+        FillBeforeColumns(versions.data);
+    }
+    TransferDisplayStrings();
+
+    if (!result) {
+        std::string text = NotApplicableText(versions);
+        if (activeSet == 0) {
+            text += LoadString(str::kAdviceRestart);
+        }
+        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionCheck, text, MessageIcon::Information);
+    }
+    if (upToDate && (savedSet == 0 || savedSet == activeSet)) {
+        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionCheck, LoadString(str::kNewestVersion),
+                                 MessageIcon::Information);
+    }
+    if (!result || upToDate) {
+        reportLeaveFailure = true;
+    }
+    LogStep("check: activeSet=%d applicable=%d upToDate=%d", activeSet, result ? 1 : 0, upToDate ? 1 : 0);
+    return result;
+}
+
+bool UpdateDialog::CompareWithPackage()
+{
+    const int set = activeSet == 1 ? 1 : 2;
+    if (!HoldsPackageVersions(package_, set, lastReadVersions)) {
+        return true;
+    }
+    FillBeforeColumns(lastReadVersions);
+    env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionCheck, LoadString(str::kNewestVersion),
+                             MessageIcon::Information);
+    return false;
+}
+
+void UpdateDialog::PrepareExpectedValues()
+{
+    const int set = activeSet == 2 ? 2 : 1;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const bool carried = kindInSet[set - 1][kind];
+        expectedVersion[kind] = carried ? package_.version(set, kind) : "";
+        expectedChecksum[kind] = carried ? package_.checksum(set, kind) : "";
+    }
+}
+
+void UpdateDialog::FillBeforeColumns(const std::array<DataVersion, 4>& versions)
+{
+    const int set = activeSet == 2 ? 2 : 1;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (!kindInSet[set - 1][kind]) {
+            continue;
+        }
+        display.beforeVersion[kind] = versions[kind].Text();
+        display.beforeChecksum[kind] = ChecksumText(versions[kind].checksum);
+        lastReadVersions[kind] = versions[kind];
+    }
+}
+
+}  // namespace korvel

@@ -1,0 +1,114 @@
+#include "workflow/UpdateDialog.h"
+
+#include "app/StartupInputs.h"
+#include "ui/ControlIds.h"
+#include "ui/StringTable.h"
+#include "workflow/KindTable.h"
+#include "workflow/StepLog.h"
+#include "workflow/VersionRules.h"
+
+namespace korvel {
+
+UpdateDialog::UpdateDialog(const DialogEnvironment& environment)
+    : env_(environment),
+      waits_(environment.toolkit, environment.clock),
+      package_(environment.packageTable),
+      images_(package_, environment.blocks)
+{
+}
+
+bool UpdateDialog::OnInitDialog()
+{
+    inDownloadMode = false;
+
+    if (!package_.LoadSettings()) {
+        ShowError(LoadString(str::kSettingError));
+        env_.toolkit.EndModal(0);
+    }
+
+    for (int set = 1; set <= 2; ++set) {
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            kindInSet[set - 1][kind] = package_.carriesKind(set, kind);
+        }
+    }
+
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        env_.toolkit.SetControlText(ctl::kPackageVersion[kind], "");
+        env_.toolkit.SetControlText(ctl::kPackageChecksum[kind], "");
+    }
+    display = {};
+    TransferDisplayStrings();
+
+    lastUnitNumber.clear();
+    activeSet = 0;
+
+    salesMode = env_.fileExists(kSalesMarkerFile);
+    forcedDownload = ParseCommandLine(env_.arguments);
+    LogStep("start: salesMode=%d forcedDownload=%d", salesMode ? 1 : 0, forcedDownload ? 1 : 0);
+    return true;
+}
+
+void UpdateDialog::OnShowWindow()
+{
+    // The check runs once, when the window first appears; later shows (after a
+    // minimise, say) must not start it again.
+    if (!printerCheckPosted_) {
+        printerCheckPosted_ = true;
+        env_.toolkit.PostMessage(ctl::kPrinterCheckMessage);
+    }
+}
+
+void UpdateDialog::OnPostedMessage(int message)
+{
+    if (message == ctl::kPrinterCheckMessage) {
+        OnPrinterCheck();
+    }
+}
+
+void UpdateDialog::OnCommand(int controlId)
+{
+    if (controlId == ctl::kDownloadButton) {
+        OnDownload();
+    }
+}
+
+void UpdateDialog::OnSysCommand(unsigned id)
+{
+    if ((id & 0xFFF0U) != ctl::kAboutCommand) {
+        return;
+    }
+    std::string detail = "This package installs:";
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (kindInSet[0][kind]) {
+            detail += std::string("\n") + kKinds[kind].label + " " + package_.version(1, kind);
+        }
+    }
+    env_.toolkit.RunAboutBox(detail);
+}
+
+void UpdateDialog::TransferDisplayStrings()
+{
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        env_.toolkit.SetControlText(ctl::kBeforeVersion[kind], display.beforeVersion[kind]);
+        env_.toolkit.SetControlText(ctl::kBeforeChecksum[kind], display.beforeChecksum[kind]);
+        env_.toolkit.SetControlText(ctl::kAfterVersion[kind], display.afterVersion[kind]);
+        env_.toolkit.SetControlText(ctl::kAfterChecksum[kind], display.afterChecksum[kind]);
+    }
+}
+
+void UpdateDialog::ShowError(const std::string& text)
+{
+    env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kError, text, MessageIcon::Warning);
+}
+
+void UpdateDialog::RefreshPackageColumns()
+{
+    PrepareExpectedValues();
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        env_.toolkit.SetControlText(ctl::kPackageVersion[kind], expectedVersion[kind]);
+        // The package's checksums are compared after a download but never shown.
+        env_.toolkit.SetControlText(ctl::kPackageChecksum[kind], "");
+    }
+}
+
+}  // namespace korvel
