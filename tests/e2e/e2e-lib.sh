@@ -1,0 +1,137 @@
+# Shared steps of the end-to-end tests: a private X display, the simulated
+# printer daemon, the real korvel-update, and a user's keys through xdotool.
+# Sourced by each test; the test's environment names the programs:
+#   KORVEL_UPDATE  the tool        KORVEL_SIM  the simulator daemon
+set -euo pipefail
+
+: "${KORVEL_UPDATE:?}" "${KORVEL_SIM:?}"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
+TOOL_LOG="$WORK/tool.log"
+SIM_RECORD="$WORK/record.jsonl"
+export KORVEL_SIM_SOCKET="$WORK/printer.sock"
+mkdir -p "$WORK/cwd"
+TOOL_PID=""
+SIM_PID=""
+XVFB_PID=""
+
+cleanup() {
+  local status=$?
+  [[ -n "$TOOL_PID" ]] && kill -9 "$TOOL_PID" 2>/dev/null || true
+  [[ -n "$SIM_PID" ]] && kill "$SIM_PID" 2>/dev/null || true
+  [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if ((status != 0)); then
+    echo "--- tool log ---"; cat "$TOOL_LOG" 2>/dev/null || true
+    echo "--- simulator ---"; tail -n 40 "$WORK/sim.log" 2>/dev/null || true
+  fi
+  rm -rf "$WORK"
+  exit "$status"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+start_display() {
+  local display
+  for _ in $(seq 20); do
+    display=$((100 + RANDOM % 800))
+    [[ -e "/tmp/.X11-unix/X$display" || -e "/tmp/.X$display-lock" ]] && continue
+    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$display"
+    for _ in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "no X display could be started"
+}
+
+# start_sim [daemon options...]: returns once the socket accepts connections.
+start_sim() {
+  "$KORVEL_SIM" --socket "$KORVEL_SIM_SOCKET" --record "$SIM_RECORD" "$@" >"$WORK/sim.log" 2>&1 &
+  SIM_PID=$!
+  for _ in $(seq 100); do
+    [[ -S "$KORVEL_SIM_SOCKET" ]] && return 0
+    kill -0 "$SIM_PID" 2>/dev/null || fail "simulator did not start: $(cat "$WORK/sim.log")"
+    sleep 0.05
+  done
+  fail "simulator socket did not appear"
+}
+
+sim_ctl() {
+  "$KORVEL_SIM" ctl --socket "$KORVEL_SIM_SOCKET" "$@"
+}
+
+# start_tool [arguments...]: in its own working directory, standard error logged.
+start_tool() {
+  (cd "$WORK/cwd" && exec "$KORVEL_UPDATE" "$@") 2>"$TOOL_LOG" &
+  TOOL_PID=$!
+}
+
+# wait_for_log TEXT [SECONDS]: a fixed string in the tool's log.
+wait_for_log() {
+  local text=$1 seconds=${2:-30}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    grep -qF -- "$text" "$TOOL_LOG" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "tool did not log '$text' within ${seconds}s"
+}
+
+# window_named TITLE: id of the visible window with exactly this title.
+window_named() {
+  local title=$1 seconds=${2:-10} id
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window titled '$title'"
+}
+
+# press KEY in the window titled TITLE, as a user at the keyboard would.
+press_in_window() {
+  local title=$1 key=$2 id
+  id=$(window_named "$title")
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.2
+  xdotool key --clearmodifiers "$key"
+}
+
+# expect_message CAPTION TEXT: the box was logged and is on screen; confirm it.
+expect_message() {
+  local caption=$1 text=$2 seconds=${3:-60}
+  wait_for_log "message: $caption: $text" "$seconds"
+  press_in_window "$caption" Return
+}
+
+# wait_tool_exit [SECONDS]: the tool's exit status.
+wait_tool_exit() {
+  local seconds=${1:-15}
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    if ! kill -0 "$TOOL_PID" 2>/dev/null; then
+      local status=0
+      wait "$TOOL_PID" || status=$?
+      TOOL_PID=""
+      return "$status"
+    fi
+    sleep 0.1
+  done
+  fail "tool still running after ${seconds}s"
+}
+
+tool_running() {
+  kill -0 "$TOOL_PID" 2>/dev/null
+}

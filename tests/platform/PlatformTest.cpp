@@ -1,0 +1,168 @@
+// The operating-system layers: the single-instance name, the file-status probe,
+// the command-line switch, the virtual clock and bounded pipe transfers.
+#include "app/StartupInputs.h"
+#include "platform/ArgumentVector.h"
+#include "platform/FileStatus.h"
+#include "platform/PipeIo.h"
+#include "platform/SingleInstance.h"
+#include "platform/VirtualClock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korvel {
+namespace {
+
+TEST(SingleInstanceTest, SecondClaimFailsUntilTheFirstIsReleased)
+{
+    const std::string name = "korvel-test-instance-" + std::to_string(getpid());
+    {
+        const SingleInstance first(name);
+        ASSERT_TRUE(first.Claimed());
+        const SingleInstance second(name);
+        EXPECT_FALSE(second.Claimed());
+    }
+    const SingleInstance again(name);
+    EXPECT_TRUE(again.Claimed());
+}
+
+class WorkingDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = std::filesystem::current_path();
+        directory_ = std::filesystem::temp_directory_path() / ("korvel-cwd-" + std::to_string(getpid()));
+        std::filesystem::create_directories(directory_);
+        std::filesystem::current_path(directory_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::filesystem::path previous_;
+    std::filesystem::path directory_;
+};
+
+TEST_F(WorkingDirectoryTest, MarkerFileIsLookedUpInTheWorkingDirectory)
+{
+    EXPECT_FALSE(FileExists(kSalesMarkerFile));
+    std::ofstream(directory_ / kSalesMarkerFile) << "";
+    EXPECT_TRUE(FileExists(kSalesMarkerFile));
+}
+
+TEST_F(WorkingDirectoryTest, DirectoryNamedLikeTheMarkerCounts)
+{
+    std::filesystem::create_directory(directory_ / kSalesMarkerFile);
+    EXPECT_TRUE(FileExists(kSalesMarkerFile));
+}
+
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    bool forced;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, OnlyAnExactFirstArgumentSetsTheSwitch)
+{
+    EXPECT_EQ(ParseCommandLine(ArgumentVector(GetParam().arguments)), GetParam().forced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
+                         ::testing::Values(CommandLineCase{{"korvel-update", "-frcdlm"}, true},
+                                           CommandLineCase{{"korvel-update", "-frcdlm", "more", "args"}, true},
+                                           CommandLineCase{{"korvel-update"}, false},
+                                           CommandLineCase{{}, false},
+                                           CommandLineCase{{"korvel-update", "-FRCDLM"}, false},
+                                           CommandLineCase{{"korvel-update", "-frcdlmx"}, false},
+                                           CommandLineCase{{"korvel-update", "-frcdl"}, false},
+                                           CommandLineCase{{"korvel-update", "other", "-frcdlm"}, false},
+                                           CommandLineCase{{"korvel-update", " -frcdlm"}, false}));
+
+TEST(VirtualClockTest, TickCountWrapsLikeThe32BitCounter)
+{
+    VirtualClock clock(0xFFFFFFF0U);
+    clock.Sleep(0x20);
+    EXPECT_EQ(clock.TickCount(), 0x10U);
+    EXPECT_EQ(clock.Elapsed(), 0x20U);
+    EXPECT_EQ(clock.TickCount() - 0xFFFFFFF0U, 0x20U);
+}
+
+class PosixPipeIoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds_), 0);
+    }
+    void TearDown() override
+    {
+        pipes_.Close(fds_[0]);
+        pipes_.Close(fds_[1]);
+    }
+
+    int fds_[2] = {-1, -1};
+    PosixPipeIo pipes_;
+};
+
+TEST_F(PosixPipeIoTest, OneWriteIsOneTransfer)
+{
+    const std::uint8_t command[4] = {0x1B, 0x66, 0x72, 0x00};
+    EXPECT_EQ(pipes_.Write(fds_[0], command, sizeof command, 1000), 4);
+    EXPECT_EQ(pipes_.Write(fds_[0], command, 2, 1000), 2);
+    std::uint8_t reply[36] = {};
+    EXPECT_EQ(pipes_.Read(fds_[1], reply, sizeof reply, 1000), 4);
+    EXPECT_EQ(pipes_.Read(fds_[1], reply, sizeof reply, 1000), 2);
+}
+
+TEST_F(PosixPipeIoTest, ReadWithoutAnswerFailsAtItsTimeLimit)
+{
+    std::uint8_t reply[36] = {};
+    EXPECT_EQ(pipes_.Read(fds_[1], reply, sizeof reply, 20), -1);
+}
+
+TEST_F(PosixPipeIoTest, WriteToAVanishedPeerFailsWithoutEndingTheProcess)
+{
+    pipes_.Close(fds_[1]);
+    fds_[1] = -1;
+    const std::uint8_t byte = 0;
+    EXPECT_EQ(pipes_.Write(fds_[0], &byte, 1, 1000), -1);
+}
+
+TEST_F(PosixPipeIoTest, ReadFromAVanishedPeerGivesNoBytes)
+{
+    pipes_.Close(fds_[0]);
+    fds_[0] = -1;
+    std::uint8_t reply[36] = {};
+    EXPECT_LE(pipes_.Read(fds_[1], reply, sizeof reply, 1000), 0);
+}
+
+TEST_F(PosixPipeIoTest, WriteThatCannotCompleteFailsAtItsTimeLimit)
+{
+    // Nobody reads: fill the socket buffer until a write cannot go through.
+    std::vector<std::uint8_t> block(4096, 0x53);
+    long result = 0;
+    for (int i = 0; i < 10000 && result >= 0; ++i) {
+        result = pipes_.Write(fds_[0], block.data(), block.size(), 20);
+    }
+    EXPECT_EQ(result, -1);
+}
+
+TEST(PosixPipeIoClosedTest, InvalidHandleFails)
+{
+    PosixPipeIo pipes;
+    std::uint8_t byte = 0;
+    EXPECT_EQ(pipes.Write(-1, &byte, 1, 10), -1);
+    EXPECT_EQ(pipes.Read(-1, &byte, 1, 10), -1);
+}
+
+}  // namespace
+}  // namespace korvel
