@@ -1,0 +1,18 @@
+// Names table-driven test cases after their own `name` field.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvel::test {
+
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
+
+}  // namespace korvel::test
