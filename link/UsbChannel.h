@@ -37,7 +37,8 @@ public:
     // 16 bits.
     void SetIds(const std::string& vendorIdText, const std::string& productIdText);
 
-    // Consecutive devices, from index 0, whose control pipe and both bulk pipes open.
+    // Consecutive devices, from index 0, whose control pipe and both bulk pipes
+    // open. A library that claims a device at every index is cut off at 256.
     int CountPrinters();
     bool Open();
     void Close();
