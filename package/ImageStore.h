@@ -27,7 +27,8 @@ public:
 
     bool LoadImageResource(int kind, FirmwareImage& image) const;
     bool LoadImages(const KindFlags& kindInSet);
-    void SelectActiveImages(int activeSet);
+    // False, with every active image empty, when memory for the copies runs out.
+    bool SelectActiveImages(int activeSet);
     void FreeImages();
 
     const FirmwareImage& image(int set, int kind) const;

@@ -1,0 +1,120 @@
+// Loading the embedded firmware blocks for one download attempt, choosing the
+// active set's copies, and releasing them all afterwards.
+#include "package/ImageStore.h"
+
+#include "package/FirmwarePackage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace korvel {
+namespace {
+
+constexpr int kNoBlock = 0;
+// Block ids by kind; DATA3 has none.
+constexpr std::array<int, kKindCount> kBlockIds = {130, 133, kNoBlock, 131};
+
+// Seconds added to every set's time base for the steps around the data.
+constexpr std::int64_t kBaseExtraSec = 3;
+
+void Clear(FirmwareImage& image) {
+    image.length = 0;
+    image.buffer.reset();
+}
+
+// A copy of the bytes, or an empty image when memory runs out.
+bool CopyInto(FirmwareImage& image, const std::uint8_t* data, std::uint32_t length) {
+    Clear(image);
+    if (length == 0) {
+        return true;
+    }
+    try {
+        image.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::memcpy(image.buffer.get(), data, length);
+    image.length = length;
+    return true;
+}
+
+std::uint32_t ToMilliseconds(std::int64_t seconds) {
+    const std::int64_t ms = seconds * 1000;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
+
+ImageStore::ImageStore(const FirmwarePackage& package, const EmbeddedBlocks& blocks)
+    : package_(package), blocks_(blocks) {}
+
+const FirmwareImage& ImageStore::image(int set, int kind) const {
+    return setImages_.at(set == 2 ? 1 : 0).at(kind);
+}
+
+bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
+    Clear(image);
+    if (kind < 0 || kind >= kKindCount || kBlockIds[kind] == kNoBlock) {
+        return false;
+    }
+    const std::span<const std::uint8_t> block = blocks_.Find(kFirmwareBlockType, kBlockIds[kind]);
+    if (block.empty() || block.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return false;
+    }
+    return CopyInto(image, block.data(), static_cast<std::uint32_t>(block.size()));
+}
+
+bool ImageStore::LoadImages(const KindFlags& kindInSet) {
+    for (auto& images : setImages_) {
+        for (auto& image : images) {
+            Clear(image);
+        }
+    }
+    progressBaseMs_ = {};
+
+    // Set 2 first, then set 1, each in kind order.
+    for (const std::size_t set : {1u, 0u}) {
+        std::int64_t seconds = kBaseExtraSec;
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            if (!kindInSet[set][kind]) {
+                continue;
+            }
+            if (!LoadImageResource(kind, setImages_[set][kind])) {
+                FreeImages();
+                return false;
+            }
+            seconds += std::int64_t{package_.prepareWaitSec[kind]} + package_.sendEstimateSec[kind];
+        }
+        progressBaseMs_[set] = ToMilliseconds(seconds);
+    }
+    return true;
+}
+
+bool ImageStore::SelectActiveImages(int activeSet) {
+    const auto& chosen = setImages_[activeSet == 2 ? 1 : 0];
+    for (std::size_t kind = 0; kind < activeImages_.size(); ++kind) {
+        if (!CopyInto(activeImages_[kind], chosen[kind].data(), chosen[kind].length)) {
+            for (auto& image : activeImages_) {
+                Clear(image);
+            }
+            return false;
+        }
+    }
+    activeProgressBaseMs_ = progressBaseMs(activeSet);
+    return true;
+}
+
+void ImageStore::FreeImages() {
+    for (auto& image : activeImages_) {
+        Clear(image);
+    }
+    for (auto& images : setImages_) {
+        for (auto& image : images) {
+            Clear(image);
+        }
+    }
+}
+
+}  // namespace korvel
