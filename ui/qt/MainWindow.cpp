@@ -1,0 +1,125 @@
+#include "ui/qt/MainWindow.h"
+
+#include "ui/ControlIds.h"
+#include "ui/DialogTemplates.h"
+#include "ui/StringTable.h"
+#include "ui/qt/DialogBuilder.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QShowEvent>
+
+#include <memory>
+
+namespace korvel {
+namespace {
+
+constexpr auto kPostedMessageType = static_cast<QEvent::Type>(QEvent::User + 100);
+
+class PostedMessageEvent final : public QEvent {
+public:
+    explicit PostedMessageEvent(int message) : QEvent(kPostedMessageType), message_(message) {}
+    int message() const { return message_; }
+
+private:
+    int message_;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowEvents& events, const QIcon& icon) : events_(events)
+{
+    // Caption and close box, no minimise or maximise box, fixed size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    // Run modally, but with no parent there is nothing for it to block: a
+    // progress window or message box it owns must still take input.
+    setWindowModality(Qt::WindowModal);
+    setWindowIcon(icon);
+    controls_ = DialogBuilder(MainWindowTemplate()).Build(*this, icon);
+
+    for (const DialogControls::Entry& entry : controls_.entries()) {
+        auto* button = qobject_cast<QAbstractButton*>(entry.widget.data());
+        if (button == nullptr || entry.control->id == kNoControlId) {
+            continue;
+        }
+        const int id = entry.control->id;
+        connect(button, &QAbstractButton::clicked, this, [this, id] { events_.OnCommand(id); });
+    }
+}
+
+void MainWindow::PostToSelf(int message)
+{
+    // The event queue takes ownership of the event.
+    QCoreApplication::postEvent(this, std::make_unique<PostedMessageEvent>(message).release());
+}
+
+void MainWindow::reject()
+{
+    // While a progress window exists the user cannot end the program.
+    if (!isEnabled()) {
+        return;
+    }
+    QDialog::reject();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    events_.OnShowWindow();
+}
+
+void MainWindow::customEvent(QEvent* event)
+{
+    if (event->type() == kPostedMessageType) {
+        events_.OnPostedMessage(static_cast<PostedMessageEvent*>(event)->message());
+        return;
+    }
+    QDialog::customEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    ShowSystemMenu(event->globalPos());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    const bool menuKey = event->key() == Qt::Key_Menu;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainWindow::ShowSystemMenu(const QPoint& globalPos)
+{
+    QMenu menu(this);
+    QAction* closeAction = menu.addAction(QStringLiteral("&Close"));
+    QAction* aboutAction = nullptr;
+    const std::string aboutText = LoadString(str::kAboutMenu);
+    if (!aboutText.empty()) {
+        menu.addSeparator();
+        aboutAction = menu.addAction(QString::fromStdString(aboutText));
+    }
+
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == nullptr) {
+        return;
+    }
+    if (chosen == aboutAction) {
+        events_.OnSysCommand(ctl::kAboutCommand);
+    } else if (chosen == closeAction) {
+        close();
+    }
+}
+
+}  // namespace korvel

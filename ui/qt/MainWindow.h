@@ -1,0 +1,42 @@
+// The main window (template 102) as a Qt dialog. It forwards the window's
+// events to the workflow and supplies what the desktop gives a dialog on the
+// original platform: the system menu with "&About...", posted messages, and no
+// closing while a progress window has it disabled.
+#pragma once
+
+#include "ui/Toolkit.h"
+#include "ui/qt/DialogControls.h"
+
+#include <QDialog>
+
+class QIcon;
+
+namespace korvel {
+
+class MainWindow final : public QDialog {
+public:
+    MainWindow(MainWindowEvents& events, const QIcon& icon);
+
+    DialogControls& controls() { return controls_; }
+    const DialogControls& controls() const { return controls_; }
+
+    // Queues the message behind the events already pending for this window.
+    void PostToSelf(int message);
+
+    // Escape and the close box end here; ignored while the window is disabled.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void ShowSystemMenu(const QPoint& globalPos);
+
+    MainWindowEvents& events_;
+    DialogControls controls_;
+};
+
+}  // namespace korvel
