@@ -1,0 +1,123 @@
+// The whole workflow in a unit test: the real UpdateDialog, the recording
+// toolkit, and simulated printers in-process, all on virtual time that starts
+// just below the wrap of the 32-bit tick counter.
+#pragma once
+
+#include "FakeToolkit.h"
+#include "TestBlocks.h"
+#include "link/VendorUsbLibrary.h"
+#include "platform/ArgumentVector.h"
+#include "platform/VirtualClock.h"
+#include "sim/InProcessPrinterHost.h"
+#include "ui/ControlIds.h"
+#include "workflow/UpdateDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel::testing {
+
+inline constexpr std::uint32_t kStartTick = 0xFFFFFFFFU - 30000U;
+
+// A printer that set 1 updates: its versions match the third compatibility entry.
+inline sim::PrinterScenario PrinterNeedingUpdate()
+{
+    return sim::PrinterScenario{};
+}
+
+// A printer that already holds the package's firmware.
+inline sim::PrinterScenario PrinterUpToDate()
+{
+    sim::PrinterScenario scenario;
+    scenario.firmware[0] = {"450F12", 0x6CA8};
+    scenario.firmware[1] = {"452C11", 0xBEB3};
+    scenario.firmware[3] = {"454F11", 0xA789};
+    return scenario;
+}
+
+class WorkflowFixture : public ::testing::Test {
+public:
+    void SetUp() override { host.Bind(library); }
+
+    // Starts the tool: initialisation, the first show and the posted check.
+    void StartTool()
+    {
+        dialog = std::make_unique<UpdateDialog>(DialogEnvironment{
+            .toolkit = toolkit,
+            .clock = clock,
+            .vendorLibrary = library,
+            .pipes = host,
+            .arguments = arguments,
+            .packageTable = table,
+            .blocks = blocks,
+            .fileExists = [this](const std::string& name) { return name == "Sales.txt" && salesFile; },
+        });
+        toolkit.RunMainWindow(*dialog);
+    }
+
+    // The user presses Download.
+    void ClickDownload()
+    {
+        ASSERT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton)) << "Download is not enabled";
+        const std::size_t before = toolkit.messages.size();
+        dialog->OnCommand(ctl::kDownloadButton);
+        newMessages.assign(toolkit.messages.begin() + static_cast<long>(before), toolkit.messages.end());
+    }
+
+    std::vector<std::string> MessageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& message : toolkit.messages) {
+            texts.push_back(message.caption + ": " + message.text);
+        }
+        return texts;
+    }
+
+    std::vector<std::string> NewMessageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& message : newMessages) {
+            texts.push_back(message.caption + ": " + message.text);
+        }
+        return texts;
+    }
+
+    // Printer commands in the record, by their summaries' first word, for
+    // checking the order of a run.
+    std::vector<std::string> HostCommandSummaries()
+    {
+        std::vector<std::string> summaries;
+        for (const auto& entry : host.record().entries()) {
+            if (entry.pipe == "PIPE00" && !entry.dataKind) {
+                summaries.push_back(entry.summary);
+            }
+        }
+        return summaries;
+    }
+
+    bool WindowClosed() const { return toolkit.ended; }
+
+    VirtualClock clock{kStartTick};
+    FakeToolkit toolkit;
+    sim::InProcessPrinterHost host{clock};
+    VendorUsbLibrary library;
+    ArgumentVector arguments{std::vector<std::string>{"korvel-update"}};
+    PackageTable table = BuiltInPackageTable();
+    TestBlocks blocks = TestBlocks::PackageLike();
+    bool salesFile = false;
+    std::unique_ptr<UpdateDialog> dialog;
+    std::vector<ShownMessage> newMessages;
+};
+
+// Texts as the message boxes show them.
+inline const std::string kNotConnected =
+    "Printer is not connected.\nPlease check a cable connection, and turn the printer OFF and then ON.";
+inline const std::string kRestart = "\nAnd please restart this application.";
+inline const std::string kDownloadAgain = "\nAnd please download again.";
+inline const std::string kFailedDownloadAgain =
+    "Failed!\nPlease turn the printer OFF and then ON, and download again.";
+
+}  // namespace korvel::testing
