@@ -1,0 +1,159 @@
+// The in-process host: printer numbering, handles, virtual time of transfers and
+// the hooks that change a printer at a chosen moment.
+#include "CaseName.h"
+#include "InProcessFixture.h"
+
+#include "TestBlocks.h"
+
+namespace korvel::sim::testing {
+namespace {
+
+using korvel::testing::MakeSRecordText;
+
+using InProcessPrinterHostTest = InProcessFixture;
+
+struct CountCase {
+    const char* name;
+    std::vector<std::uint16_t> productIds;  // one printer per entry
+    std::vector<int> unplugged;
+    int expected;
+};
+
+class PrinterCountTest : public InProcessFixture, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(PrinterCountTest, CountsPresentMatchingPrintersWithoutLeavingHandles)
+{
+    for (const std::uint16_t productId : GetParam().productIds) {
+        PrinterScenario scenario;
+        scenario.productId = productId;
+        host.AddPrinter(scenario);
+    }
+    for (const int index : GetParam().unplugged) {
+        host.printer(index).Unplug();
+    }
+    EXPECT_EQ(channel.CountPrinters(), GetParam().expected);
+    EXPECT_EQ(host.openHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, PrinterCountTest,
+                         ::testing::Values(CountCase{"None", {}, {}, 0}, CountCase{"One", {0x52A7}, {}, 1},
+                                           CountCase{"Two", {0x52A7, 0x52A7}, {}, 2},
+                                           CountCase{"OtherProductSkipped", {0x1234, 0x52A7}, {}, 1},
+                                           CountCase{"UnpluggedSkipped", {0x52A7, 0x52A7}, {0}, 1}),
+                         testing::CaseName());
+
+TEST_F(InProcessPrinterHostTest, NumbersOnlyMatchingPrinters)
+{
+    PrinterScenario other;
+    other.vendorId = 0x1234;
+    host.AddPrinter(other);
+    host.AddPrinter();
+    ASSERT_TRUE(channel.Open());
+    channel.RequestVersions();
+    EXPECT_EQ(host.printer(1).pendingReplies(), 1u);
+    EXPECT_EQ(host.printer(0).pendingReplies(), 0u);
+}
+
+TEST_F(InProcessPrinterHostTest, ReadWithNothingToAnswerTakesItsTimeLimit)
+{
+    host.AddPrinter();
+    ASSERT_TRUE(channel.Open());
+    std::array<std::uint8_t, 36> reply{};
+    EXPECT_EQ(channel.Read(reply.data(), reply.size(), 1234), 0u);
+    EXPECT_EQ(clock.Elapsed(), 1234u);
+}
+
+TEST_F(InProcessPrinterHostTest, LinkRateMakesWritesTakeTime)
+{
+    PrinterScenario scenario;
+    scenario.linkRate = 3000;  // bytes per second
+    host.AddPrinter(scenario);
+    ASSERT_TRUE(channel.Open());
+    const std::array<std::uint8_t, 1000> block{};
+
+    EXPECT_EQ(channel.Write(block.data(), 1000), 1000u);
+    EXPECT_EQ(clock.Elapsed(), 333u);
+    EXPECT_EQ(channel.Write(block.data(), 1000), 1000u);
+    EXPECT_EQ(channel.Write(block.data(), 1000), 1000u);
+    EXPECT_EQ(clock.Elapsed(), 1000u) << "fractions of a millisecond carry over";
+    EXPECT_EQ(channel.Write(block.data(), 1000, 300), 0u) << "slower than its time limit";
+    EXPECT_EQ(clock.Elapsed(), 1300u);
+}
+
+TEST_F(InProcessPrinterHostTest, HookUnplugsAfterAnAmountOfData)
+{
+    host.AddPrinter();
+    host.AfterData(0, kDataKindData2, 8000, [this] { host.printer(0).Unplug(); });
+    const std::string image = MakeSRecordText(0x500000, 8000, 0xBEB3);
+    ASSERT_TRUE(channel.Open());
+    EnterDownloadMode();
+    ASSERT_TRUE(channel.PrepareData(kDataKindData2));
+    clock.Advance(kPrepareWaitMs);
+    ASSERT_TRUE(channel.StartData(kDataKindData2));
+
+    EXPECT_EQ(channel.Write(image.data(), 4096), 4096u);
+    EXPECT_EQ(channel.Write(image.data() + 4096, 4096), 4096u);  // crosses 8000 bytes
+    EXPECT_EQ(channel.Write(image.data() + 8192, 4096), 0u);
+    EXPECT_EQ(channel.lastError(), static_cast<std::int32_t>(ChannelError::TransferFailed));
+}
+
+TEST_F(InProcessPrinterHostTest, TimedHookRunsAtTheFirstCallAfterItsMoment)
+{
+    host.AddPrinter();
+    host.At(10000, [this] { host.printer(0).SetPrinting(true); });
+    ASSERT_TRUE(channel.Open());
+    clock.Advance(9999);
+    EXPECT_FALSE(host.printer(0).scenario().printing);
+    channel.RequestVersions();
+    EXPECT_FALSE(host.printer(0).scenario().printing);
+    clock.Advance(1);
+    channel.RequestVersions();
+    EXPECT_TRUE(host.printer(0).scenario().printing);
+}
+
+TEST_F(InProcessPrinterHostTest, MisuseOfHandlesAndPipesIsRecorded)
+{
+    host.AddPrinter();
+    const std::array<std::uint8_t, 4> bytes{1, 2, 3, 4};
+    std::array<std::uint8_t, 4> buffer{};
+    EXPECT_EQ(host.Write(42, bytes.data(), bytes.size(), 100), -1);
+    host.Close(42);
+    ASSERT_EQ(library.SetVenderID(0x1F0C), 1);
+    const unsigned short productId = 0x52A7;
+    library.SetProductID(&productId, 1);
+    EXPECT_EQ(library.UsbOpenBulk("PIPE02", 0), -1);
+    const int readPipe = library.UsbOpenBulk("PIPE01", 0);
+    ASSERT_GE(readPipe, 0);
+    host.Write(readPipe, bytes.data(), bytes.size(), 100);
+    const int writePipe = library.UsbOpenBulk("PIPE00", 0);
+    host.Read(writePipe, buffer.data(), buffer.size(), 100);
+    library.UsbDeviceIoControl(readPipe, 0, nullptr, 0, nullptr, 0, nullptr);
+    host.Close(readPipe);
+    host.Close(writePipe);
+
+    const auto errors = ErrorTexts();
+    ASSERT_EQ(errors.size(), 6u) << host.record().ErrorSummary();
+    EXPECT_EQ(errors[0], "write on handle 42, which is not open");
+    EXPECT_EQ(errors[1], "close of handle 42, which is not open");
+    EXPECT_EQ(errors[2], "open of unknown pipe \"PIPE02\"");
+    EXPECT_EQ(errors[3], "write of 4 bytes on PIPE01");
+    EXPECT_EQ(errors[4], "read on PIPE00");
+    EXPECT_NE(errors[5].find("UsbDeviceIoControl"), std::string::npos);
+    EXPECT_EQ(host.openHandleCount(), 0u);
+}
+
+TEST_F(InProcessPrinterHostTest, EntryPointsFailWhenTheHostIsGone)
+{
+    VendorUsbLibrary orphan;
+    {
+        VirtualClock otherClock;
+        InProcessPrinterHost other(otherClock);
+        other.AddPrinter();
+        other.Bind(orphan);
+    }
+    EXPECT_EQ(orphan.SetVenderID(0x1F0C), 0);
+    EXPECT_EQ(orphan.UsbOpenCont(0, 0), -1);
+}
+
+}  // namespace
+}  // namespace korvel::sim::testing
