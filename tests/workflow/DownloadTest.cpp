@@ -1,0 +1,405 @@
+// A click on Download, from the images to the report: the whole road of an
+// update and every way it can stop, against the in-process printer.
+#include "WorkflowFixture.h"
+
+#include "package/FirmwarePackage.h"
+
+#include <algorithm>
+
+namespace korvel::testing {
+namespace {
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+class DownloadTest : public WorkflowFixture {
+public:
+    // Starts the tool on one printer and lets the check accept it.
+    sim::SimulatedPrinter& StartWith(const sim::PrinterScenario& scenario)
+    {
+        sim::SimulatedPrinter& printer = host.AddPrinter(scenario);
+        StartTool();
+        EXPECT_FALSE(WindowClosed()) << ::testing::PrintToString(MessageTexts());
+        return printer;
+    }
+
+    // The printer commands of the record, data left out, without the detail
+    // after a colon ("prepare DATA1: erasing ..." reads "prepare DATA1").
+    std::vector<std::string> Commands()
+    {
+        std::vector<std::string> commands;
+        for (std::string summary : HostCommandSummaries()) {
+            commands.push_back(summary.substr(0, summary.find(':')));
+        }
+        return commands;
+    }
+
+    bool Sent(const std::string& command)
+    {
+        const auto commands = Commands();
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    }
+
+    std::uint64_t DataBytes(DataKind kind)
+    {
+        std::uint64_t bytes = 0;
+        for (const auto& entry : host.record().entries()) {
+            if (entry.dataKind == kind) {
+                bytes = std::max(bytes, entry.dataBytes);
+            }
+        }
+        return bytes;
+    }
+
+    std::vector<std::string> ProgressCaptions() const
+    {
+        std::vector<std::string> captions;
+        for (const auto& window : toolkit.progressWindows) {
+            captions.push_back(window->caption);
+        }
+        return captions;
+    }
+
+    void ExpectIdleAfterRun()
+    {
+        EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
+        EXPECT_EQ(toolkit.focusedControl, ctl::kDownloadButton);
+        EXPECT_TRUE(toolkit.mainWindowEnabled);
+        EXPECT_EQ(toolkit.openProgressWindows, 0);
+        EXPECT_LE(toolkit.maxOpenProgressWindows, 1);
+        for (int kind = 0; kind < kKindCount; ++kind) {
+            EXPECT_EQ(dialog->images().activeImage(kind).length, 0U) << "images not freed";
+        }
+        EXPECT_EQ(host.openHandleCount(), 0U) << "a pipe was left open";
+    }
+};
+
+const std::vector<std::string> kFullRun = {
+    "state request", "identity request", "enter download mode", "version request",
+    "prepare DATA1",  "start DATA1",      "prepare DATA2",       "start DATA2",
+    "prepare DATA4",  "start DATA4",      "version request",     "leave download mode",
+};
+
+TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    host.record();
+    const std::size_t checkEntries = host.record().entries().size();
+    ClickDownload();
+
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    EXPECT_EQ(newMessages.at(0).icon, MessageIcon::Warning);
+    std::vector<std::string> commands = Commands();
+    // The check's own exchange comes first.
+    commands.erase(commands.begin(), commands.begin() + 3);
+    EXPECT_EQ(commands, kFullRun);
+    EXPECT_GT(host.record().entries().size(), checkEntries);
+    EXPECT_TRUE(host.protocolErrors().empty()) << host.record().ErrorSummary();
+    EXPECT_EQ(printer.firmware()[0].text, "450F12");
+    EXPECT_EQ(printer.firmware()[1].text, "452C11");
+    EXPECT_EQ(printer.firmware()[3].text, "454F11");
+    EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
+
+    EXPECT_EQ(toolkit.ControlText(1004), "450F12");
+    EXPECT_EQ(toolkit.ControlText(1002), "6CA8");
+    EXPECT_EQ(toolkit.ControlText(1010), "452C11");
+    EXPECT_EQ(toolkit.ControlText(1009), "BEB3");
+    EXPECT_EQ(toolkit.ControlText(1012), "");
+    EXPECT_EQ(toolkit.ControlText(1024), "454F11");
+    EXPECT_EQ(toolkit.ControlText(1025), "A789");
+    // "Before" is emptied in download mode and refilled from its version read.
+    EXPECT_EQ(toolkit.ControlText(1014), "450C12");
+
+    EXPECT_EQ(ProgressCaptions(), (std::vector<std::string>{"Initializing...", "Version Check...", "Upgrade"}));
+    EXPECT_EQ(toolkit.progressWindows.back()->texts[1005], "Loading DATA4(M)...\nDo not power off the printer.");
+    EXPECT_EQ(toolkit.progressWindows.back()->texts[1004], "100%");
+    EXPECT_FALSE(dialog->inDownloadMode);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, SecondClickFindsThePrinterUpToDateWithoutEnteringDownloadMode)
+{
+    StartWith(PrinterNeedingUpdate());
+    ClickDownload();
+    const auto commandsBefore = Commands().size();
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Version Check: DATA in the printer is the newest version."});
+    const auto commands = Commands();
+    EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(commandsBefore), commands.end()),
+              (std::vector<std::string>{"state request", "identity request"}));
+    for (const int id : ctl::kAfterVersion) {
+        EXPECT_EQ(toolkit.ControlText(id), "") << "After fields are emptied";
+    }
+    EXPECT_EQ(toolkit.ControlText(1014), "450F12");
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, ForcedDownloadSendsEverythingOnEveryClick)
+{
+    arguments = ArgumentVector({"korvel-update", "-frcdlm"});
+    sim::SimulatedPrinter& printer = StartWith(PrinterUpToDate());
+    ClickDownload();
+    // No identification and no comparison: even a printer that holds the
+    // package's firmware gets it again.
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    auto commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "state request"), 0);
+    EXPECT_EQ(dialog->lastUnitNumber, "");
+    ClickDownload();
+    commands = Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "enter download mode"), 2);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "start DATA2"), 2);
+    EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, LeaveWaitRunsInFullAfterTheData)
+{
+    StartWith(PrinterNeedingUpdate());
+    std::uint64_t leftAt = 0;
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "leave download mode"); },
+              [&] { leftAt = clock.Elapsed(); });
+    ClickDownload();
+    ASSERT_GT(leftAt, 0U);
+    // 18 s of leave wait, then 500 ms showing the full bar.
+    EXPECT_GE(clock.Elapsed() - leftAt, 18000U + 500U);
+}
+
+TEST_F(DownloadTest, MissingImageStopsBeforeThePrinterIsContacted)
+{
+    StartWith(PrinterNeedingUpdate());
+    blocks.Remove(133);
+    const auto entries = host.record().entries().size();
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Error: Failed to read the F/W file. \nFiles in the package might be missing."});
+    EXPECT_EQ(host.record().entries().size(), entries);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, SetCarryingData3CannotLoadItsImages)
+{
+    table.sets[0].version[2] = "453B11";
+    table.sets[0].checksum[2] = "1234";
+    StartWith(PrinterNeedingUpdate());
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Error: Failed to read the F/W file. \nFiles in the package might be missing."});
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, PrinterGoneAtTheClick)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    printer.Unplug();
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kNotConnected + kDownloadAgain});
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, IdentificationRefusedAtTheClick)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    printer.SetPrinting(true);
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Error: It is under printing.\nPlease end printing." + kDownloadAgain});
+    EXPECT_FALSE(Sent("enter download mode"));
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, EnterCommandNotWritten)
+{
+    arguments = ArgumentVector({"korvel-update", "-frcdlm"});
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    printer.scenario().faults.stopReading = true;
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
+    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_TRUE(toolkit.progressWindows.empty()) << "no progress window before the mode is entered";
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, ChannelNotReopenedLeavesThePrinterAlone)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "enter download mode"); },
+              [&] { printer.Unplug(); });
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kNotConnected + kDownloadAgain});
+    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_FALSE(Sent("leave download mode"));
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, VersionReadFailingInDownloadModeLeavesItFirst)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "enter download mode"); },
+              [&] { printer.scenario().faults.badReplyHeader = true; });
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Error: Failed Version Information!\nPlease turn the printer OFF and then ON."
+                                       + kDownloadAgain});
+    EXPECT_TRUE(Sent("leave download mode"));
+    EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, AnotherPrinterThatIsNotApplicableIsSwitchedBack)
+{
+    sim::SimulatedPrinter& first = StartWith(PrinterNeedingUpdate());
+    first.Unplug();
+    sim::PrinterScenario other = PrinterNeedingUpdate();
+    other.unitNumber = "601004";
+    other.firmware[0] = {"450F12", 0x6CA8};
+    sim::SimulatedPrinter& second = host.AddPrinter(other);
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Version Check: This program is not applicable on this printer.\n"
+                                       "DATA1(M) : 450F12 / 6CA8\nDATA2(T) : 452B11 / 9C41"});
+    EXPECT_TRUE(Sent("leave download mode"));
+    EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
+    EXPECT_EQ(DataBytes(kDataKindData1), 0U);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, PrinterSelectingTheOtherSetStopsWithVersionChanged)
+{
+    // A package whose second set installs DATA1 only, from 460A10 onward.
+    table.sets[1].version[0] = "461A11";
+    table.sets[1].checksum[0] = "6CA8";
+    table.sets[1].compatCount = 1;
+    table.sets[1].entries = {"460A10"};
+    sim::SimulatedPrinter& first = StartWith(PrinterNeedingUpdate());
+    first.Unplug();
+    sim::PrinterScenario other = PrinterNeedingUpdate();
+    other.unitNumber = "601004";
+    other.firmware[0] = {"460A13", 0x1111};
+    sim::SimulatedPrinter& second = host.AddPrinter(other);
+
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"FW Version Changed.: Download F/W version is changed. Please confirm.\n"
+                                       "Download is started after press the Download button."});
+    EXPECT_EQ(dialog->activeSet, 2);
+    EXPECT_EQ(toolkit.ControlText(1005), "461A11");
+    EXPECT_EQ(toolkit.ControlText(1006), "");
+    EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
+    EXPECT_EQ(DataBytes(kDataKindData1), 0U);
+    ExpectIdleAfterRun();
+
+    // The next click goes on with the second set. The catalogue knows this
+    // image's sum as "450F12", so the read-back differs from "461A11".
+    ClickDownload();
+    EXPECT_GT(DataBytes(kDataKindData1), 0U);
+    EXPECT_EQ(DataBytes(kDataKindData2), 0U);
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
+    EXPECT_EQ(newMessages.at(0).owner, MessageOwner::None);
+}
+
+TEST_F(DownloadTest, PrinterUnpluggedInTheMiddleOfData2)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    host.AfterData(0, kDataKindData2, 4096, [&] { printer.Unplug(); });
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
+    EXPECT_FALSE(Sent("prepare DATA4"));
+    // Both the sending step and the stop exit try to leave download mode.
+    EXPECT_TRUE(dialog->inDownloadMode);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, PrepareCommandNotWrittenSkipsTheLaterKindsAndLeavesFirst)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    // The printer stops taking transfers after DATA1's data, then takes them
+    // again once the prepare command of DATA2 has failed.
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "start DATA1"); },
+              [&] {
+                  host.When([](const sim::TransferEntry& e) { return e.dataKind == kDataKindData1; },
+                            [&] { printer.scenario().faults.stopReading = true; });
+              });
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "not accepted"); },
+              [&] { printer.scenario().faults.stopReading = false; });
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
+    EXPECT_FALSE(Sent("start DATA2"));
+    EXPECT_FALSE(Sent("prepare DATA4"));
+    EXPECT_TRUE(Sent("leave download mode"));
+    EXPECT_FALSE(dialog->inDownloadMode);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, DataThatTakesLongerThanItsLimitIsATimeOut)
+{
+    table.sendTimeoutSec[1] = 2;
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    printer.scenario().linkRate = 4096;  // one block a second
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Error: Failed! Time out Error!\nPlease turn the printer OFF and then ON, and "
+                                       "download again."});
+    // The third block would end past the limit: it is cut off there.
+    EXPECT_EQ(DataBytes(kDataKindData2), 2U * 4096U);
+    EXPECT_FALSE(Sent("prepare DATA4"));
+    EXPECT_TRUE(Sent("leave download mode"));
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, PrinterThatStopsTakingDataTimesOutAtTheLimit)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    printer.scenario().faults.stopReadingInData = sim::DataTrigger{kDataKindData2, 4096};
+    std::uint64_t stalledAt = 0;
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "not accepted"); },
+              [&] {
+                  stalledAt = clock.Elapsed();
+                  printer.scenario().faults.stopReadingInData.reset();
+              });
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Error: Failed! Time out Error!\nPlease turn the printer OFF and then ON, and "
+                                       "download again."});
+    ASSERT_GT(stalledAt, 0U);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, ReadBackThatDiffersIsReportedWithoutOwner)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    printer.scenario().faults.wrongVersionsAfterDownload = true;
+    ClickDownload();
+    ASSERT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
+    EXPECT_EQ(newMessages[0].owner, MessageOwner::None);
+    // The "After" columns show what the printer reported.
+    EXPECT_EQ(toolkit.ControlText(1004), "450C12");
+    EXPECT_TRUE(Sent("leave download mode"));
+    EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
+    ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, LeaveCommandNotWrittenAtTheFinishIsReportedThenSuccess)
+{
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    int versionRequests = 0;
+    host.When([](const sim::TransferEntry&) { return true; }, [] {});
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); },
+              [&] {
+                  // The read-back is the second version reply of the run.
+                  if (++versionRequests == 1) {
+                      host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); },
+                                [&] { printer.scenario().faults.stopReading = true; });
+                  }
+              });
+    ClickDownload();
+    EXPECT_EQ(NewMessageTexts(), (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
+                                                           "Success!: Success!\nThis DATA was downloaded properly on printer."}));
+    EXPECT_TRUE(dialog->inDownloadMode);
+    ExpectIdleAfterRun();
+}
+
+}  // namespace
+}  // namespace korvel::testing
