@@ -48,6 +48,11 @@ QWidget* MakeStaticText(QDialog& dialog, const DialogControl& control)
     if (control.style.sunkenBorder) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setLineWidth(1);
+        // A framed label indents its text on every aligned edge; at the top
+        // that pushes the line out of a field only one line high, so the
+        // text is centred vertically and indented on its side only.
+        label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        label->setIndent(2);
     }
     label->setText(ToQString(control.text));
     return label;

@@ -137,9 +137,6 @@ void QtToolkit::ShowMessageBox(MessageOwner owner, const std::string& caption, c
                     QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(icon_);
-    // A child window inherits a disabled owner (a progress window is up), and
-    // a box nobody can confirm would hang the tool.
-    box.setEnabled(true);
     box.exec();
 }
 
