@@ -4,13 +4,15 @@
 #   KORVEL_UPDATE  the tool        KORVEL_SIM  the simulator daemon
 set -euo pipefail
 
-: "${KORVEL_UPDATE:?}" "${KORVEL_SIM:?}"
+: "${KORVEL_UPDATE:?}"
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvel-e2e.XXXXXX")
 TOOL_LOG="$WORK/tool.log"
 SIM_RECORD="$WORK/record.jsonl"
 export KORVEL_SIM_SOCKET="$WORK/printer.sock"
-mkdir -p "$WORK/cwd"
+mkdir -p "$WORK/cwd" "$WORK/runtime"
+chmod 700 "$WORK/runtime"
+export XDG_RUNTIME_DIR="$WORK/runtime"
 TOOL_PID=""
 SIM_PID=""
 XVFB_PID=""
@@ -54,6 +56,7 @@ start_display() {
 
 # start_sim [daemon options...]: returns once the socket accepts connections.
 start_sim() {
+  : "${KORVEL_SIM:?}"
   "$KORVEL_SIM" --socket "$KORVEL_SIM_SOCKET" --record "$SIM_RECORD" "$@" >"$WORK/sim.log" 2>&1 &
   SIM_PID=$!
   for _ in $(seq 100); do

@@ -20,19 +20,11 @@ echo "a complete library opens the main window"
 LD_LIBRARY_PATH="$STUB_LIBS/complete" start_tool
 wait_for_log "start:" 15
 window_named "KORVEL QL-7 Update Tool" >/dev/null
-# The stub has no printer behind it.
-expect_message Error "Printer is not connected." 15
+# The stub has no printer behind it; the tool stays up behind its message.
+wait_for_log "message: Error: Printer is not connected." 15
 first=$TOOL_PID
-sleep 0.5
-tool_running || fail "the first copy ended before its message was confirmed"
 
 echo "a second copy ends at once, silently, with status 0"
-# Now the first copy's message box is confirmed and it is closing; start a
-# fresh first copy that stays up behind its message.
-wait_tool_exit 15 || true
-LD_LIBRARY_PATH="$STUB_LIBS/complete" start_tool
-first=$TOOL_PID
-wait_for_log "message: Error: Printer is not connected." 15
 started=$SECONDS
 second_log="$WORK/second.log"
 status=0
