@@ -12,7 +12,8 @@ set(_korvel_block_kinds 0 1 3)
 
 set(_korvel_work_dir "${CMAKE_CURRENT_BINARY_DIR}/firmware")
 if(KORVEL_FIRMWARE_DIR)
-  get_filename_component(_korvel_source_dir "${KORVEL_FIRMWARE_DIR}" ABSOLUTE)
+  # A relative folder is taken from the top of the source tree.
+  get_filename_component(_korvel_source_dir "${KORVEL_FIRMWARE_DIR}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
   if(NOT IS_DIRECTORY "${_korvel_source_dir}")
     message(FATAL_ERROR "KORVEL_FIRMWARE_DIR is not a folder: ${KORVEL_FIRMWARE_DIR}")
   endif()
