@@ -284,6 +284,7 @@ TEST_F(ProgressDialogTest, PositionIsElapsedTimeOverBudget)
         {1000, 1000, 10, 1},
         {1000, 1000, 999, 99},
         {1000, 96000, 48000, 50},
+        {1000, 7, 3, 42},  // a budget below 100 ms
         {0xFFFFFF00U, 1000, 500, 50},  // the tick counter wraps between start and now
         {0xFFFFFFFFU, 200, 1, 0},
     };

@@ -1,3 +1,4 @@
+// The About box built from its template.
 #include "ui/qt/AboutBox.h"
 
 #include "ui/DialogTemplates.h"

@@ -1,3 +1,4 @@
+// One widget per template control, placed in pixels of the dialog font.
 #include "ui/qt/DialogBuilder.h"
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// Lookup of a built dialog's widgets by control id, and their texts.
 #include "ui/qt/DialogControls.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// Dialog base units measured from a font, and the conversion to pixels.
 #include "ui/qt/DialogUnits.h"
 
 #include <QFont>

@@ -1,3 +1,4 @@
+// The main window's Qt events turned into the workflow's window events.
 #include "ui/qt/MainWindow.h"
 
 #include "ui/ControlIds.h"

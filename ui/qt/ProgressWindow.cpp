@@ -1,3 +1,4 @@
+// The progress window's widgets behind the toolkit's progress window view.
 #include "ui/qt/ProgressWindow.h"
 
 #include "ui/ControlIds.h"

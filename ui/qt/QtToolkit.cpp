@@ -1,3 +1,4 @@
+// The toolkit operations on Qt Widgets.
 #include "ui/qt/QtToolkit.h"
 
 #include "ui/qt/AboutBox.h"

@@ -1,3 +1,4 @@
+// Loads the printer icon from the Qt resources.
 #include "ui/qt/WindowIcon.h"
 
 #include <QString>
