@@ -107,7 +107,11 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     if (!ReadPrinterVersions(channel, run.upToDate, run.progress.get(), true)) {
         return DownloadExit::Stop;
     }
-    images_.SelectActiveImages(activeSet);
+    // Copies of up to 10 MB: when memory runs out, say so and switch back.
+    if (!images_.SelectActiveImages(activeSet)) {
+        ShowError(LoadString(str::kFirmwareFileMissing));
+        return DownloadExit::Stop;
+    }
     run.progress->SetPos(100);
     waits_.WaitPumping(kShowFullBarMs);
     run.progress.reset();

@@ -179,7 +179,7 @@ TEST_P(PrinterCheckTest, ShowsWhatTheUserMustKnow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
 {
