@@ -1,0 +1,350 @@
+#include "sim/SimDaemon.h"
+
+#include "platform/Clock.h"
+#include "sim/ControlCommands.h"
+#include "sim/SocketPath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korvel::sim {
+namespace {
+
+// Timed state (a restart, an erase) shows up in the record within this time even
+// when nobody asks the printer anything.
+constexpr int kIdlePollMs = 250;
+constexpr std::size_t kMaxConnections = 256;
+// A daemon left running for days keeps the newest entries only.
+constexpr std::size_t kRecordEntryLimit = 100000;
+
+bool SameUser(int fd)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == getuid();
+}
+
+}  // namespace
+
+SimDaemon::SimDaemon(const DaemonOptions& options, Clock& clock)
+    : options_(options), clock_(clock), bus_(clock, options.catalogue), buffer_(wire::kMaxMessageSize + 1)
+{
+    for (int index = 0; index < options.printers; ++index) {
+        bus_.AddPrinter(options.ScenarioOf(index));
+    }
+    readyAt_.resize(static_cast<std::size_t>(options.printers));
+    linkRemainder_.resize(static_cast<std::size_t>(options.printers));
+    bus_.record().SetEntryLimit(kRecordEntryLimit);
+}
+
+bool SimDaemon::Start(std::string& error)
+{
+    if (!options_.recordPath.empty()) {
+        if (!recordFile_.Open(options_.recordPath, error)) {
+            return false;
+        }
+        bus_.record().AddObserver([this](const TransferEntry& entry) { recordFile_.Write(entry); });
+    }
+    bus_.record().AddObserver([](const TransferEntry& entry) {
+        if (!entry.protocolError.empty()) {
+            std::fprintf(stderr, "korvel-printer-sim: protocol error: printer %d: %s\n", entry.printer,
+                         entry.protocolError.c_str());
+        }
+    });
+    const std::string path = options_.socketPath.empty() ? DefaultSocketPath() : options_.socketPath;
+    return socket_.Listen(path, error);
+}
+
+void SimDaemon::Serve(int stopFd)
+{
+    for (;;) {
+        std::vector<pollfd> fds = PollSet();
+        fds.push_back({stopFd, POLLIN, 0});
+        const int ready = poll(fds.data(), fds.size(), PollTimeoutMs());
+        if (ready < 0 && errno != EINTR) {
+            std::perror("korvel-printer-sim: poll");
+            return;
+        }
+        if (fds.back().revents != 0) {
+            return;
+        }
+        if (ready > 0) {
+            if (fds[0].revents & POLLIN) {
+                AcceptClients();
+            }
+            // Entries 1..n follow connections_ as PollSet built them; new clients
+            // were appended behind them.
+            for (std::size_t i = 1; i + 1 < fds.size(); ++i) {
+                if (fds[i].revents != 0) {
+                    Handle(*connections_[i - 1], fds[i].revents);
+                }
+            }
+        }
+        for (int index = 0; index < bus_.printerCount(); ++index) {
+            bus_.printer(index)->IsPresent();  // lets timed state catch up
+        }
+        DeliverReplies();
+        DropStalePipes();
+        std::erase_if(connections_, [](const auto& connection) { return !connection->fd.valid(); });
+    }
+}
+
+bool SimDaemon::WriteReady(const Connection& connection)
+{
+    const auto index = static_cast<std::size_t>(connection.printer);
+    SimulatedPrinter* printer = bus_.printer(connection.printer);
+    if (printer == nullptr || printer->scenario().faults.stopReading) {
+        return false;
+    }
+    if (readyAt_[index] && static_cast<std::int32_t>(clock_.TickCount() - *readyAt_[index]) < 0) {
+        return false;
+    }
+    readyAt_[index].reset();
+    return true;
+}
+
+std::vector<pollfd> SimDaemon::PollSet()
+{
+    std::vector<pollfd> fds;
+    fds.push_back({socket_.fd(), POLLIN, 0});
+    for (const auto& connection : connections_) {
+        short events = POLLRDHUP;
+        // A data pipe is read only while the printer takes data in; otherwise the
+        // host's writes back up until they time out, as on a real link.
+        if (!connection->isPipe || connection->pipe != PipeKind::Write || WriteReady(*connection)) {
+            events |= POLLIN;
+        }
+        if (!connection->outbox.empty()) {
+            events |= POLLOUT;
+        }
+        fds.push_back({connection->fd.get(), events, 0});
+    }
+    return fds;
+}
+
+int SimDaemon::PollTimeoutMs()
+{
+    int timeout = kIdlePollMs;
+    const std::uint32_t now = clock_.TickCount();
+    for (const auto& readyAt : readyAt_) {
+        if (readyAt) {
+            const auto left = static_cast<std::int32_t>(*readyAt - now);
+            timeout = std::clamp(left, 0, timeout);
+        }
+    }
+    return timeout;
+}
+
+void SimDaemon::AcceptClients()
+{
+    for (;;) {
+        UniqueFd fd(accept4(socket_.fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd.valid()) {
+            return;
+        }
+        if (connections_.size() >= kMaxConnections || !SameUser(fd.get())) {
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->fd = std::move(fd);
+        connections_.push_back(std::move(connection));
+    }
+}
+
+void SimDaemon::Handle(Connection& connection, short revents)
+{
+    if (!connection.fd.valid()) {
+        return;
+    }
+    if (revents & POLLOUT) {
+        Flush(connection);
+    }
+    if (!connection.fd.valid()) {
+        return;
+    }
+    if (connection.isPipe) {
+        HandleTransfer(connection, revents);
+    } else if (revents & POLLIN) {
+        HandleRequest(connection);
+    } else if (revents & (POLLHUP | POLLERR | POLLRDHUP)) {
+        connection.fd.Reset();
+    }
+}
+
+void SimDaemon::HandleRequest(Connection& connection)
+{
+    const ssize_t received = recv(connection.fd.get(), buffer_.data(), buffer_.size(), MSG_DONTWAIT);
+    if (received <= 0) {
+        if (received == 0 || (errno != EAGAIN && errno != EINTR)) {
+            connection.fd.Reset();
+        }
+        return;
+    }
+    std::string error;
+    const auto request = wire::DecodeRequest(buffer_.data(), static_cast<std::size_t>(received), error);
+    if (!request) {
+        Reply(connection, {false, error}, true);
+        return;
+    }
+    if (request->type == wire::RequestType::Control) {
+        Reply(connection, ExecuteControl(bus_, request->words), true);
+        return;
+    }
+    HandleOpen(connection, *request);
+}
+
+void SimDaemon::HandleOpen(Connection& connection, const wire::Request& request)
+{
+    PipeKind pipe = PipeKind::Control;
+    if (request.type == wire::RequestType::OpenBulk) {
+        const auto bulk = BulkPipeOfName(request.pipeName);
+        if (!bulk) {
+            TransferEntry entry;
+            entry.summary = entry.protocolError = "open of unknown pipe \"" + request.pipeName + "\"";
+            bus_.record().Add(std::move(entry));
+            Reply(connection, {false, "no pipe named \"" + request.pipeName + "\""}, true);
+            return;
+        }
+        pipe = *bulk;
+    }
+    SimulatedPrinter* printer = bus_.Find(request.vendorId, request.productIds, request.deviceIndex);
+    const auto session = printer != nullptr ? printer->Open(pipe) : std::nullopt;
+    if (!session) {
+        Reply(connection, {false, "no printer " + std::to_string(request.deviceIndex) + " with these ids"}, true);
+        return;
+    }
+    connection.isPipe = true;
+    connection.printer = printer->index();
+    connection.pipe = pipe;
+    connection.session = *session;
+    connection.openedOrder = nextOrder_++;
+    Reply(connection, {true, PipeName(pipe)}, false);
+}
+
+void SimDaemon::HandleTransfer(Connection& connection, short revents)
+{
+    if (!(revents & POLLIN)) {
+        if (revents & (POLLHUP | POLLERR)) {
+            connection.fd.Reset();
+        }
+        return;
+    }
+    // MSG_TRUNC gives the packet's whole size even when it exceeds the buffer.
+    const ssize_t received = recv(connection.fd.get(), buffer_.data(), buffer_.size(), MSG_DONTWAIT | MSG_TRUNC);
+    if (received < 0) {
+        if (errno != EAGAIN && errno != EINTR) {
+            connection.fd.Reset();
+        }
+        return;
+    }
+    // A packet of no bytes reads like the end of the connection; the hang-up
+    // flag tells them apart.
+    if (received == 0 && (revents & (POLLHUP | POLLRDHUP))) {
+        connection.fd.Reset();
+        return;
+    }
+    SimulatedPrinter* printer = bus_.printer(connection.printer);
+    const auto size = static_cast<std::size_t>(received);
+    if (size > buffer_.size()) {
+        TransferEntry entry;
+        entry.printer = connection.printer;
+        entry.pipe = PipeName(connection.pipe);
+        entry.size = size;
+        entry.summary = entry.protocolError = "transfer of " + std::to_string(size) + " bytes, more than a pipe carries";
+        bus_.record().Add(std::move(entry));
+        return;
+    }
+    const WriteOutcome outcome = printer->Write(connection.session, connection.pipe, buffer_.data(), size);
+    if (outcome == WriteOutcome::Gone) {
+        connection.fd.Reset();
+    } else if (outcome == WriteOutcome::Accepted && connection.pipe == PipeKind::Write) {
+        Throttle(connection.printer, size);
+    }
+}
+
+void SimDaemon::Throttle(int printer, std::size_t size)
+{
+    const std::uint32_t rate = bus_.printer(printer)->scenario().linkRate;
+    if (rate == 0) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(printer);
+    const std::uint64_t total = static_cast<std::uint64_t>(size) * 1000U + linkRemainder_[index];
+    linkRemainder_[index] = total % rate;
+    const std::uint32_t now = clock_.TickCount();
+    const auto& pending = readyAt_[index];
+    const std::uint32_t from = pending && static_cast<std::int32_t>(*pending - now) > 0 ? *pending : now;
+    readyAt_[index] = from + static_cast<std::uint32_t>(total / rate);
+}
+
+void SimDaemon::Reply(Connection& connection, const wire::Reply& reply, bool thenClose)
+{
+    connection.outbox.push_back(wire::EncodeReply(reply));
+    connection.closing = thenClose;
+    Flush(connection);
+}
+
+void SimDaemon::Flush(Connection& connection)
+{
+    while (!connection.outbox.empty()) {
+        const wire::Message& message = connection.outbox.front();
+        const ssize_t sent = send(connection.fd.get(), message.data(), message.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno != EAGAIN && errno != EINTR) {
+                connection.fd.Reset();
+            }
+            return;
+        }
+        connection.outbox.pop_front();
+    }
+    if (connection.closing) {
+        connection.fd.Reset();
+    }
+}
+
+void SimDaemon::DeliverReplies()
+{
+    for (int index = 0; index < bus_.printerCount(); ++index) {
+        SimulatedPrinter& printer = *bus_.printer(index);
+        if (printer.pendingReplies() == 0) {
+            continue;
+        }
+        // The newest read pipe is the one the host is reading.
+        Connection* target = nullptr;
+        for (const auto& connection : connections_) {
+            if (connection->fd.valid() && connection->isPipe && connection->printer == index
+                && connection->pipe == PipeKind::Read && printer.IsCurrent(connection->session)
+                && (target == nullptr || connection->openedOrder > target->openedOrder)) {
+                target = connection.get();
+            }
+        }
+        if (target == nullptr) {
+            continue;  // kept until the host opens its read pipe
+        }
+        while (printer.pendingReplies() > 0) {
+            ReadResult reply = printer.Read(target->session, PipeKind::Read, wire::kMaxMessageSize);
+            if (reply.outcome != ReadResult::Outcome::Reply) {
+                break;
+            }
+            target->outbox.push_back(std::move(reply.bytes));
+        }
+        Flush(*target);
+    }
+}
+
+void SimDaemon::DropStalePipes()
+{
+    for (const auto& connection : connections_) {
+        if (connection->fd.valid() && connection->isPipe
+            && !bus_.printer(connection->printer)->IsCurrent(connection->session)) {
+            shutdown(connection->fd.get(), SHUT_RDWR);
+            connection->fd.Reset();
+        }
+    }
+}
+
+}  // namespace korvel::sim

@@ -1,0 +1,85 @@
+// The simulator daemon: printers on a PrinterBus served over the listening
+// socket, in one thread around poll(2). Each accepted connection first sends one
+// request; an open turns it into a pipe of one printer (a packet is a transfer),
+// a control request is answered and closed. Pipes of a printer whose session
+// has ended (a mode change, an unplug) are closed at once, which is what the
+// host sees as the printer dropping off the bus.
+#pragma once
+
+#include "sim/DaemonOptions.h"
+#include "sim/ListeningSocket.h"
+#include "sim/PrinterBus.h"
+#include "sim/RecordFile.h"
+#include "sim/SimWire.h"
+#include "sim/UniqueFd.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct pollfd;
+
+namespace korvel {
+class Clock;
+}
+
+namespace korvel::sim {
+
+class SimDaemon {
+public:
+    SimDaemon(const DaemonOptions& options, Clock& clock);
+    SimDaemon(const SimDaemon&) = delete;
+    SimDaemon& operator=(const SimDaemon&) = delete;
+
+    // Opens the record file and listens; false with the reason in error.
+    bool Start(std::string& error);
+    // Serves until stopFd becomes readable.
+    void Serve(int stopFd);
+
+    const std::string& socketPath() const { return socket_.path(); }
+    PrinterBus& bus() { return bus_; }
+
+private:
+    struct Connection {
+        UniqueFd fd;
+        bool isPipe = false;  // false until its open request succeeded
+        int printer = -1;
+        PipeKind pipe = PipeKind::Control;
+        std::uint64_t session = 0;
+        std::uint64_t openedOrder = 0;
+        std::deque<wire::Message> outbox;
+        bool closing = false;  // close once the outbox is empty
+    };
+
+    std::vector<pollfd> PollSet();
+    int PollTimeoutMs();
+    void AcceptClients();
+    void Handle(Connection& connection, short revents);
+    void HandleRequest(Connection& connection);
+    void HandleOpen(Connection& connection, const wire::Request& request);
+    void HandleTransfer(Connection& connection, short revents);
+    void Reply(Connection& connection, const wire::Reply& reply, bool thenClose);
+    void Flush(Connection& connection);
+    void DeliverReplies();
+    void DropStalePipes();
+    bool WriteReady(const Connection& connection);
+    void Throttle(int printer, std::size_t size);
+
+    DaemonOptions options_;
+    Clock& clock_;
+    PrinterBus bus_;
+    ListeningSocket socket_;
+    RecordFile recordFile_;
+    std::vector<std::unique_ptr<Connection>> connections_;
+    std::uint64_t nextOrder_ = 1;
+    std::vector<std::uint8_t> buffer_;
+    // Per printer: the tick before which its data pipe reads nothing more, and
+    // the sub-millisecond carry of the link rate.
+    std::vector<std::optional<std::uint32_t>> readyAt_;
+    std::vector<std::uint64_t> linkRemainder_;
+};
+
+}  // namespace korvel::sim
