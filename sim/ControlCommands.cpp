@@ -66,11 +66,11 @@ wire::Reply ExecuteControl(PrinterBus& bus, const Words& words)
         return Fail("no control command given");
     }
     const std::string& name = words[0];
-    if (name == "list" && words.size() == 1) {
-        return {true, ListPrinters(bus)};
-    }
-    if (name == "errors" && words.size() == 1) {
-        return {true, bus.record().ErrorSummary() + "\n"};
+    if (name == "list" || name == "errors") {
+        if (words.size() != 1) {
+            return Fail("usage: " + name);
+        }
+        return {true, name == "list" ? ListPrinters(bus) : bus.record().ErrorSummary() + "\n"};
     }
     const auto& commands = PrinterCommands();
     const auto command = commands.find(name);

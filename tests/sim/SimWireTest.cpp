@@ -1,0 +1,147 @@
+// The simulator's socket messages: what one side encodes the other decodes, and
+// bytes that are not a request are refused without harm.
+#include "sim/SimWire.h"
+
+#include "CaseName.h"
+#include "sim/SocketPath.h"
+
+#include <gtest/gtest.h>
+
+namespace korvel::sim::testing {
+namespace {
+
+using wire::Message;
+using wire::Request;
+using wire::RequestType;
+
+TEST(SimWireTest, OpenRequestRoundTrips)
+{
+    Request request;
+    request.type = RequestType::OpenBulk;
+    request.deviceIndex = 2;
+    request.vendorId = 0x1F0C;
+    request.productIds = {0x52A7, 0x0001};
+    request.pipeName = "PIPE01";
+    const Message message = wire::EncodeRequest(request);
+    std::string error;
+    const auto decoded = wire::DecodeRequest(message.data(), message.size(), error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->type, RequestType::OpenBulk);
+    EXPECT_EQ(decoded->deviceIndex, 2);
+    EXPECT_EQ(decoded->vendorId, 0x1F0C);
+    EXPECT_EQ(decoded->productIds, request.productIds);
+    EXPECT_EQ(decoded->pipeName, "PIPE01");
+}
+
+TEST(SimWireTest, ControlRequestKeepsItsWords)
+{
+    Request request;
+    request.type = RequestType::Control;
+    request.words = {"fault", "0", "", "vanish=DATA2:1"};
+    const Message message = wire::EncodeRequest(request);
+    std::string error;
+    const auto decoded = wire::DecodeRequest(message.data(), message.size(), error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->words, request.words);
+}
+
+TEST(SimWireTest, ReplyRoundTrips)
+{
+    const Message message = wire::EncodeReply({false, "no printer 3"});
+    const auto reply = wire::DecodeReply(message.data(), message.size());
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->ok);
+    EXPECT_EQ(reply->text, "no printer 3");
+}
+
+TEST(SimWireTest, RequestsThatCannotBeCarriedAreNotEncoded)
+{
+    Request tooManyIds;
+    tooManyIds.productIds.assign(wire::kMaxProductIds + 1, 1);
+    EXPECT_TRUE(wire::EncodeRequest(tooManyIds).empty());
+    Request longName;
+    longName.pipeName.assign(wire::kMaxPipeName + 1, 'P');
+    EXPECT_TRUE(wire::EncodeRequest(longName).empty());
+}
+
+Message ValidOpen()
+{
+    Request request;
+    request.productIds = {0x52A7};
+    request.pipeName = "PIPE00";
+    return wire::EncodeRequest(request);
+}
+
+Message Cut(Message message, std::size_t size)
+{
+    message.resize(size);
+    return message;
+}
+
+Message Changed(Message message, std::size_t offset, std::uint8_t value)
+{
+    message.at(offset) = value;
+    return message;
+}
+
+Message Appended(Message message, std::uint8_t value)
+{
+    message.push_back(value);
+    return message;
+}
+
+struct BadRequestCase {
+    const char* name;
+    Message bytes;
+    const char* message;
+};
+
+class BadRequestTest : public ::testing::TestWithParam<BadRequestCase> {};
+
+TEST_P(BadRequestTest, IsRefused)
+{
+    std::string error;
+    const Message& bytes = GetParam().bytes;
+    EXPECT_FALSE(wire::DecodeRequest(bytes.data(), bytes.size(), error));
+    EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRequestTest,
+    ::testing::Values(BadRequestCase{"Empty", {}, "not a simulator request"},
+                      BadRequestCase{"WrongMagic", Changed(ValidOpen(), 0, 'X'), "not a simulator request"},
+                      BadRequestCase{"OtherVersion", Changed(ValidOpen(), 4, 9), "protocol version 9"},
+                      BadRequestCase{"UnknownType", Changed(ValidOpen(), 5, 7), "unknown type 7"},
+                      BadRequestCase{"CutInIds", Cut(ValidOpen(), 14), "cut short"},
+                      BadRequestCase{"TooManyIds", Changed(ValidOpen(), 12, 200), "200 product ids"},
+                      BadRequestCase{"NameLongerThanPacket", Changed(ValidOpen(), 15, 30), "bad pipe name"},
+                      BadRequestCase{"TrailingBytes", Appended(ValidOpen(), 0), "trailing bytes"},
+                      BadRequestCase{"UnendedControlWord", {'K', 'Q', '7', 'S', 1, 3, 'l', 'i', 's', 't'},
+                                     "not ended"}),
+    CaseName());
+
+struct PathCase {
+    const char* name;
+    const char* variable;
+    const char* runtime;
+    const char* expected;
+};
+
+class SocketPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(SocketPathTest, FollowsTheLookupOrder)
+{
+    EXPECT_EQ(SocketPathFrom(GetParam().variable, GetParam().runtime, 1000), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SocketPathTest,
+    ::testing::Values(PathCase{"VariableFirst", "/x/sim.sock", "/run/user/1000", "/x/sim.sock"},
+                      PathCase{"RuntimeDirectory", nullptr, "/run/user/1000", "/run/user/1000/korvel-printer-sim.sock"},
+                      PathCase{"EmptyVariableSkipped", "", "/run/user/1000", "/run/user/1000/korvel-printer-sim.sock"},
+                      PathCase{"TmpWithUid", nullptr, nullptr, "/tmp/korvel-printer-sim-1000.sock"},
+                      PathCase{"EmptyRuntimeSkipped", nullptr, "", "/tmp/korvel-printer-sim-1000.sock"}),
+    CaseName());
+
+}  // namespace
+}  // namespace korvel::sim::testing
