@@ -115,13 +115,17 @@ std::vector<pollfd> SimDaemon::PollSet()
         short events = POLLRDHUP;
         // A data pipe is read only while the printer takes data in; otherwise the
         // host's writes back up until they time out, as on a real link.
-        if (!connection->isPipe || connection->pipe != PipeKind::Write || WriteReady(*connection)) {
+        const bool held = connection->isPipe && connection->pipe == PipeKind::Write && !WriteReady(*connection);
+        if (!held) {
             events |= POLLIN;
         }
         if (!connection->outbox.empty()) {
             events |= POLLOUT;
         }
-        fds.push_back({connection->fd.get(), events, 0});
+        // A host that has closed a held pipe would wake poll at once, again and
+        // again; it is left out until its last transfers can be read.
+        const int fd = held && connection->hungUp ? -1 : connection->fd.get();
+        fds.push_back({fd, events, 0});
     }
     return fds;
 }
@@ -228,8 +232,16 @@ void SimDaemon::HandleOpen(Connection& connection, const wire::Request& request)
 void SimDaemon::HandleTransfer(Connection& connection, short revents)
 {
     if (!(revents & POLLIN)) {
-        if (revents & (POLLHUP | POLLERR)) {
-            connection.fd.Reset();
+        if (revents & (POLLHUP | POLLERR | POLLRDHUP)) {
+            // The host may close right after its last write (the leave command,
+            // say); what it wrote is still taken in once the link lets it through,
+            // unless the printer has stopped reading for good.
+            const SimulatedPrinter* printer = bus_.printer(connection.printer);
+            if (connection.pipe == PipeKind::Write && !(revents & POLLERR) && !printer->scenario().faults.stopReading) {
+                connection.hungUp = true;
+            } else {
+                connection.fd.Reset();
+            }
         }
         return;
     }

@@ -52,6 +52,7 @@ private:
         std::uint64_t openedOrder = 0;
         std::deque<wire::Message> outbox;
         bool closing = false;  // close once the outbox is empty
+        bool hungUp = false;   // the host has closed its end; read what is left
     };
 
     std::vector<pollfd> PollSet();

@@ -228,6 +228,26 @@ TEST_F(DaemonTest, LinkRateHoldsTheHostBack)
     EXPECT_GE(Since(start), Milliseconds(500));
 }
 
+TEST_F(DaemonTest, TransfersStillOnTheLinkArriveAfterTheHostCloses)
+{
+    StartDaemon({"--link-rate", "40960", "--restart-ms", "100"});
+    ASSERT_TRUE(channel.Open());
+    const std::array<char, protocol::kDataBlockSize> block{};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(channel.Write(block.data(), block.size()), block.size());
+    }
+    ASSERT_TRUE(channel.EnterDownloadMode());
+    channel.Close();  // at once, as the tool does after its last command
+
+    std::string state;
+    for (int i = 0; i < 50 && state.find("mode=download") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(Milliseconds(100));
+        const auto reply = daemon.Control({"list"});
+        state = reply ? reply->text : "";
+    }
+    EXPECT_NE(state.find("state=present mode=download"), std::string::npos) << state;
+}
+
 TEST_F(DaemonTest, SocketIsOwnerOnlyAndGoesAwayOnSigterm)
 {
     StartDaemon();
