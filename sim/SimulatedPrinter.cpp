@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace korvel::sim {
 namespace {
@@ -140,6 +141,9 @@ WriteOutcome SimulatedPrinter::Write(std::uint64_t session, PipeKind pipe, const
         HandleCommand(command, entry);
     }
     record_.Add(std::move(entry));
+    if (const auto into = std::exchange(pendingRestart_, std::nullopt)) {
+        Restart(*into, *into == PrinterMode::Download ? "entering download mode" : "leaving download mode");
+    }
     return WriteOutcome::Accepted;
 }
 
@@ -218,7 +222,7 @@ void SimulatedPrinter::HandleCommand(const DecodedCommand& command, TransferEntr
         if (mode_ == PrinterMode::Normal) {
             firmwareAtEntry_ = firmware_;
         }
-        Restart(PrinterMode::Download, "entering download mode");
+        pendingRestart_ = PrinterMode::Download;
         break;
     case CommandType::LeaveDownloadMode:
         HandleLeave(entry);
@@ -249,7 +253,7 @@ void SimulatedPrinter::HandleLeave(TransferEntry& entry)
         entry.summary += ": ignored (fault)";
         return;
     }
-    Restart(PrinterMode::Normal, "leaving download mode");
+    pendingRestart_ = PrinterMode::Normal;
 }
 
 void SimulatedPrinter::HandlePrepare(DataKind kind, TransferEntry& entry)

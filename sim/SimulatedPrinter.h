@@ -137,6 +137,8 @@ private:
     bool strayDataReported_ = false;
 
     std::deque<PendingReply> replies_;
+    // A mode change takes effect once the command that asked for it is recorded.
+    std::optional<PrinterMode> pendingRestart_;
 };
 
 }  // namespace korvel::sim
