@@ -27,15 +27,23 @@ namespace {
 constexpr int kStartTimeoutMs = 20000;
 constexpr auto kStopTimeout = std::chrono::seconds(20);
 
-std::string ReadAll(int fd)
+// Everything the child writes until it closes the pipe, or until the time is up.
+std::string ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadline)
 {
     std::string text;
     char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd entry{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
+            return text;
+        }
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) {
+            return text;
+        }
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    return text;
 }
 
 int WaitExit(pid_t pid)
@@ -150,7 +158,8 @@ std::pair<int, std::string> DaemonProcess::RunToEnd(const std::vector<std::strin
     if (pid <= 0) {
         return {-1, "not started"};
     }
-    std::string errors = ReadAll(readEnd.get());
+    // A daemon that starts after all would never close its standard error.
+    std::string errors = ReadUntilClosed(readEnd.get(), std::chrono::steady_clock::now() + kStopTimeout);
     return {WaitExit(pid), errors};
 }
 
