@@ -86,14 +86,28 @@ void UpdateDialog::OnSysCommand(unsigned id)
     env_.toolkit.RunAboutBox(detail);
 }
 
+namespace {
+
+std::string Shown(const std::string& text)
+{
+    return text.empty() ? "-" : text;
+}
+
+}  // namespace
+
 void UpdateDialog::TransferDisplayStrings()
 {
+    std::string before;
+    std::string after;
     for (int kind = 0; kind < kKindCount; ++kind) {
         env_.toolkit.SetControlText(ctl::kBeforeVersion[kind], display.beforeVersion[kind]);
         env_.toolkit.SetControlText(ctl::kBeforeChecksum[kind], display.beforeChecksum[kind]);
         env_.toolkit.SetControlText(ctl::kAfterVersion[kind], display.afterVersion[kind]);
         env_.toolkit.SetControlText(ctl::kAfterChecksum[kind], display.afterChecksum[kind]);
+        before += " " + Shown(display.beforeVersion[kind]) + "/" + Shown(display.beforeChecksum[kind]);
+        after += " " + Shown(display.afterVersion[kind]) + "/" + Shown(display.afterChecksum[kind]);
     }
+    LogStep("show: before%s after%s", before.c_str(), after.c_str());
 }
 
 void UpdateDialog::ShowError(const std::string& text)
@@ -104,11 +118,14 @@ void UpdateDialog::ShowError(const std::string& text)
 void UpdateDialog::RefreshPackageColumns()
 {
     PrepareExpectedValues();
+    std::string shown;
     for (int kind = 0; kind < kKindCount; ++kind) {
         env_.toolkit.SetControlText(ctl::kPackageVersion[kind], expectedVersion[kind]);
         // The package's checksums are compared after a download but never shown.
         env_.toolkit.SetControlText(ctl::kPackageChecksum[kind], "");
+        shown += " " + Shown(expectedVersion[kind]);
     }
+    LogStep("show: package%s", shown.c_str());
 }
 
 }  // namespace korvel

@@ -138,3 +138,26 @@ wait_tool_exit() {
 tool_running() {
   kill -0 "$TOOL_PID" 2>/dev/null
 }
+
+# The record's summaries of commands on the write pipe, in order, data left out.
+sim_commands() {
+  grep '"pipe":"PIPE00"' "$SIM_RECORD" | grep -v '"data_kind"' |
+    sed -E 's/.*"summary":"([^":]*)[":].*/\1/'
+}
+
+# The highest data byte count the printer took of a kind.
+sim_data_bytes() {
+  local kind=$1
+  { grep "\"data_kind\":\"$kind\"" "$SIM_RECORD" || true; } |
+    sed -E 's/.*"data_bytes":([0-9]+).*/\1/' | sort -n | tail -n 1
+}
+
+sim_protocol_errors() {
+  grep '"protocol_error"' "$SIM_RECORD" || true
+}
+
+# The user presses a key in the main window: the Download button has the focus
+# once the check has accepted the printer.
+press_in_main_window() {
+  press_in_window "KORVEL QL-7 Update Tool" "$1"
+}

@@ -65,6 +65,7 @@ TEST_F(WorkingDirectoryTest, DirectoryNamedLikeTheMarkerCounts)
 }
 
 struct CommandLineCase {
+    std::string name;
     std::vector<std::string> arguments;
     bool forced;
 };
@@ -76,16 +77,18 @@ TEST_P(CommandLineTest, OnlyAnExactFirstArgumentSetsTheSwitch)
     EXPECT_EQ(ParseCommandLine(ArgumentVector(GetParam().arguments)), GetParam().forced);
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineTest,
-                         ::testing::Values(CommandLineCase{{"korvel-update", "-frcdlm"}, true},
-                                           CommandLineCase{{"korvel-update", "-frcdlm", "more", "args"}, true},
-                                           CommandLineCase{{"korvel-update"}, false},
-                                           CommandLineCase{{}, false},
-                                           CommandLineCase{{"korvel-update", "-FRCDLM"}, false},
-                                           CommandLineCase{{"korvel-update", "-frcdlmx"}, false},
-                                           CommandLineCase{{"korvel-update", "-frcdl"}, false},
-                                           CommandLineCase{{"korvel-update", "other", "-frcdlm"}, false},
-                                           CommandLineCase{{"korvel-update", " -frcdlm"}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(CommandLineCase{"Switch", {"korvel-update", "-frcdlm"}, true},
+                      CommandLineCase{"SwitchThenMore", {"korvel-update", "-frcdlm", "more", "args"}, true},
+                      CommandLineCase{"NoArguments", {"korvel-update"}, false},
+                      CommandLineCase{"EmptyVector", {}, false},
+                      CommandLineCase{"UpperCase", {"korvel-update", "-FRCDLM"}, false},
+                      CommandLineCase{"CharacterAppended", {"korvel-update", "-frcdlmx"}, false},
+                      CommandLineCase{"CharacterMissing", {"korvel-update", "-frcdl"}, false},
+                      CommandLineCase{"SecondArgument", {"korvel-update", "other", "-frcdlm"}, false},
+                      CommandLineCase{"LeadingBlank", {"korvel-update", " -frcdlm"}, false}),
+    [](const auto& test) { return test.param.name; });
 
 TEST(VirtualClockTest, TickCountWrapsLikeThe32BitCounter)
 {

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChunkSizesTest,
                          ::testing::Values(ChunkCase{0, {}}, ChunkCase{1, {64}}, ChunkCase{63, {64}},
                                            ChunkCase{64, {128}}, ChunkCase{100, {128}}, ChunkCase{4095, {4096}},
                                            ChunkCase{4096, {4096}}, ChunkCase{8192, {4096, 4096}},
-                                           ChunkCase{4096 + 64, {4096, 128}}, ChunkCase{4096 + 4095, {4096, 4096}}));
+                                           ChunkCase{4096 + 64, {4096, 128}}, ChunkCase{4096 + 4095, {4096, 4096}}),
+                         [](const auto& test) { return "Length" + std::to_string(test.param.length); });
 
 TEST_F(WriteDataChunksTest, LimitPassingDuringTheLastWholeBlockIsATimeOut)
 {
