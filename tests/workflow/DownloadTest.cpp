@@ -266,6 +266,30 @@ TEST_F(DownloadTest, AnotherPrinterThatIsNotApplicableIsSwitchedBack)
     ExpectIdleAfterRun();
 }
 
+TEST_F(DownloadTest, AnotherPrinterAlreadyUpToDateGetsNoDataButIsSwitchedBack)
+{
+    sim::SimulatedPrinter& first = StartWith(PrinterNeedingUpdate());
+    first.Unplug();
+    sim::PrinterScenario other = PrinterUpToDate();
+    other.unitNumber = "601004";
+    sim::SimulatedPrinter& second = host.AddPrinter(other);
+    std::uint64_t leftAt = 0;
+    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "leave download mode"); },
+              [&] { leftAt = clock.Elapsed(); });
+    ClickDownload();
+    // The unit number differs, so the held versions are not compared: the
+    // printer is found up to date only in download mode.
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Version Check: DATA in the printer is the newest version."});
+    EXPECT_EQ(DataBytes(kDataKindData1), 0U);
+    EXPECT_FALSE(Sent("prepare DATA1"));
+    ASSERT_GT(leftAt, 0U);
+    EXPECT_GE(clock.Elapsed() - leftAt, 18000U) << "the full leave wait";
+    EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
+    EXPECT_EQ(dialog->lastUnitNumber, "601004");
+    EXPECT_EQ(ProgressCaptions(), (std::vector<std::string>{"Initializing...", "Version Check..."}));
+    ExpectIdleAfterRun();
+}
+
 TEST_F(DownloadTest, PrinterSelectingTheOtherSetStopsWithVersionChanged)
 {
     // A package whose second set installs DATA1 only, from 460A10 onward.
