@@ -1,6 +1,6 @@
 #include "sim/ControlCommands.h"
 
-#include "sim/FaultSpec.h"
+#include "sim/FaultOption.h"
 #include "sim/TextNumbers.h"
 
 #include <functional>
@@ -52,8 +52,8 @@ const std::map<std::string, PrinterCommand>& PrinterCommands()
           }}},
         {"clear-error",
          {0, "clear-error N", [](SimulatedPrinter& p, const Words&) { p.SetErrorCode(0); return std::string(); }}},
-        {"fault", {1, "fault N SPEC",
-                   [](SimulatedPrinter& p, const Words& words) { return ApplyFaultSpec(words[2], p.scenario()); }}},
+        {"fault", {1, "fault N FAULT",
+                   [](SimulatedPrinter& p, const Words& words) { return ApplyFaultOption(words[2], p.scenario()); }}},
     };
     return commands;
 }

@@ -1,6 +1,6 @@
 #include "sim/DaemonOptions.h"
 
-#include "sim/FaultSpec.h"
+#include "sim/FaultOption.h"
 #include "sim/TextNumbers.h"
 
 #include <algorithm>
@@ -136,7 +136,7 @@ const std::map<std::string, Setter>& ValueOptions()
         {"--restart-ms", ScenarioNumber("--restart-ms", &PrinterScenario::restartMs, 3600000)},
         {"--erase-ms", ScenarioNumber("--erase-ms", &PrinterScenario::eraseMs, 3600000)},
         {"--link-rate", ScenarioNumber("--link-rate", &PrinterScenario::linkRate, 0xFFFFFFFF)},
-        {"--fault", [](DaemonOptions& o, const std::string& v) { return ApplyFaultSpec(v, o.scenario); }},
+        {"--fault", [](DaemonOptions& o, const std::string& v) { return ApplyFaultOption(v, o.scenario); }},
         {"--record", [](DaemonOptions& o, const std::string& v) -> std::string {
              if (v.empty()) {
                  return "--record needs a file name";
@@ -238,8 +238,8 @@ std::string DaemonUsage()
            "  --restart-ms MS        restart time after a mode change (default 5000)\n"
            "  --erase-ms MS          erase time after a prepare command (default 1500)\n"
            "  --link-rate BYTES      data pipe throughput in bytes per second (default 0: unlimited)\n"
-           "  --fault SPEC           misbehave on purpose; may be given several times:\n"
-           + FaultSpecHelp()
+           "  --fault FAULT           misbehave on purpose; may be given several times:\n"
+           + FaultOptionHelp()
            + "  --record FILE          write every transfer as a JSON line to FILE\n"
              "  --ready-fd N           write \"ready\" and a line end to descriptor N once listening\n"
              "  --help                 show this text\n"
@@ -250,7 +250,7 @@ std::string DaemonUsage()
              "  unplug N | plug N      take printer N off the bus or put it back (it starts afresh)\n"
              "  start-printing N | stop-printing N\n"
              "  raise-error N CODE | clear-error N\n"
-             "  fault N SPEC           give printer N a fault (SPEC as for --fault)\n";
+             "  fault N FAULT           give printer N a fault (FAULT as for --fault)\n";
 }
 
 }  // namespace korvel::sim

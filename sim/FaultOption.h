@@ -10,9 +10,9 @@ namespace korvel::sim {
 
 // Applies one named fault to the scenario; "none" clears every fault. Returns
 // what is wrong with the text, or an empty string when it was applied.
-std::string ApplyFaultSpec(const std::string& spec, PrinterScenario& scenario);
+std::string ApplyFaultOption(const std::string& option, PrinterScenario& scenario);
 
 // One line per fault name, for --help.
-std::string FaultSpecHelp();
+std::string FaultOptionHelp();
 
 }  // namespace korvel::sim

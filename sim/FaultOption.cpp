@@ -1,4 +1,4 @@
-#include "sim/FaultSpec.h"
+#include "sim/FaultOption.h"
 
 #include "sim/TextNumbers.h"
 
@@ -24,12 +24,12 @@ std::optional<DataTrigger> ParseTrigger(const std::string& text)
 
 }  // namespace
 
-std::string ApplyFaultSpec(const std::string& spec, PrinterScenario& scenario)
+std::string ApplyFaultOption(const std::string& option, PrinterScenario& scenario)
 {
-    const std::size_t equals = spec.find('=');
-    const std::string name = spec.substr(0, equals);
+    const std::size_t equals = option.find('=');
+    const std::string name = option.substr(0, equals);
     const bool hasValue = equals != std::string::npos;
-    const std::string value = hasValue ? spec.substr(equals + 1) : std::string();
+    const std::string value = hasValue ? option.substr(equals + 1) : std::string();
     PrinterFaults& faults = scenario.faults;
 
     const auto flag = [&](bool& field) -> std::string {
@@ -82,10 +82,10 @@ std::string ApplyFaultSpec(const std::string& spec, PrinterScenario& scenario)
         scenario.restartMs = kSlowRestartMs;
         return {};
     }
-    return "unknown fault \"" + spec + "\"";
+    return "unknown fault \"" + option + "\"";
 }
 
-std::string FaultSpecHelp()
+std::string FaultOptionHelp()
 {
     return "  vanish=KIND:BYTES        disappear from the bus in KIND's data after BYTES bytes\n"
            "  stop-reading[=KIND:BYTES] the data pipe takes nothing more (now, or in KIND's data)\n"
