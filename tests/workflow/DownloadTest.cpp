@@ -85,7 +85,6 @@ const std::vector<std::string> kFullRun = {
 TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
 {
     sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
-    host.record();
     const std::size_t checkEntries = host.record().entries().size();
     ClickDownload();
 
@@ -408,16 +407,10 @@ TEST_F(DownloadTest, ReadBackThatDiffersIsReportedWithoutOwner)
 TEST_F(DownloadTest, LeaveCommandNotWrittenAtTheFinishIsReportedThenSuccess)
 {
     sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
-    int versionRequests = 0;
-    host.When([](const sim::TransferEntry&) { return true; }, [] {});
-    host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); },
-              [&] {
-                  // The read-back is the second version reply of the run.
-                  if (++versionRequests == 1) {
-                      host.When([](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); },
-                                [&] { printer.scenario().faults.stopReading = true; });
-                  }
-              });
+    // The second version reply of the run is the read-back; after it the
+    // printer takes nothing more, so the leave command cannot be written.
+    const auto versionReply = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); };
+    host.When(versionReply, [&] { host.When(versionReply, [&] { printer.scenario().faults.stopReading = true; }); });
     ClickDownload();
     EXPECT_EQ(NewMessageTexts(), (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
                                                            "Success!: Success!\nThis DATA was downloaded properly on printer."}));
