@@ -66,7 +66,7 @@ bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
 
 bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
 {
-    const int set = activeSet == 2 ? 2 : 1;
+    const int set = SetInUse();
     int outcome = kOutcomeSent;
     bool ok = true;
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -159,7 +159,7 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
 
 bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress)
 {
-    const int set = activeSet == 2 ? 2 : 1;
+    const int set = SetInUse();
     PrinterVersions versions;
     bool verified = channel.RequestVersions();
     if (verified) {

@@ -227,7 +227,7 @@ bool UpdateDialog::CompareWithPackage()
 
 void UpdateDialog::PrepareExpectedValues()
 {
-    const int set = activeSet == 2 ? 2 : 1;
+    const int set = SetInUse();
     for (int kind = 0; kind < kKindCount; ++kind) {
         const bool carried = kindInSet[set - 1][kind];
         expectedVersion[kind] = carried ? package_.version(set, kind) : "";
@@ -237,7 +237,7 @@ void UpdateDialog::PrepareExpectedValues()
 
 void UpdateDialog::FillBeforeColumns(const std::array<DataVersion, 4>& versions)
 {
-    const int set = activeSet == 2 ? 2 : 1;
+    const int set = SetInUse();
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (!kindInSet[set - 1][kind]) {
             continue;

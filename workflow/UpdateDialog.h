@@ -106,6 +106,9 @@ private:
     // A progress window shown with range 0..100 at 0 and the given time budget.
     std::unique_ptr<ProgressDialog> StartProgress(int captionId, std::uint32_t budgetMs);
 
+    // The set whose data is shown, sent and expected: set 1 until a version read
+    // has chosen set 2.
+    int SetInUse() const { return activeSet == 2 ? 2 : 1; }
     void ShowError(const std::string& text);
     void RefreshPackageColumns();
     // The "Before" strings and lastReadVersions of the active set's kinds.
