@@ -27,6 +27,9 @@ int UpdateApp::Run(int argc, char** argv)
     // A printer that goes away mid-write must give a failed transfer, not end us.
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Taken before Qt removes the options it knows ("-reverse", "-style" ...),
+    // so that "-frcdlm" counts only as the very first argument.
+    const ArgumentVector arguments(argc, argv);
     QApplication application(argc, argv);
     QtToolkit toolkit;
 
@@ -40,7 +43,6 @@ int UpdateApp::Run(int argc, char** argv)
 
     SystemClock clock;
     PosixPipeIo pipes;
-    const ArgumentVector arguments(argc, argv);
     UpdateDialog dialog({.toolkit = toolkit,
                          .clock = clock,
                          .vendorLibrary = vendorLibrary_,

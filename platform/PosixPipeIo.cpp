@@ -37,7 +37,8 @@ long TransferWithDeadline(int fd, short events, std::uint32_t timeoutMs, Transfe
         if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             return -1;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        // Rounded up: a transfer is given at least its whole time limit.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
         if (left.count() <= 0) {
             return -1;
         }

@@ -34,6 +34,14 @@ std::uint32_t Milliseconds(std::int32_t seconds)
     return static_cast<std::uint32_t>(seconds) * 1000U;
 }
 
+// What a block may take of the time limit, with a margin for the tick counter's
+// millisecond steps so that a write cut off at its deadline ends past the limit.
+std::uint32_t TimeLeft(std::uint32_t limitMs, std::uint32_t elapsed)
+{
+    constexpr std::uint64_t kMarginMs = 2;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + kMarginMs, UINT32_MAX));
+}
+
 // The final block carries 1 to 64 zero bytes after the data: rest 64 gives 128.
 std::uint32_t PaddedLength(std::uint32_t rest)
 {
@@ -117,10 +125,9 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
     for (std::uint32_t block = 0; block < blocks; ++block) {
         std::memcpy(staging.data(), data + static_cast<std::size_t>(block) * blockSize, blockSize);
         // A printer that stops taking data must not hold the transfer past its
-        // limit: the block may use whatever is left of it, and one tick more so
+        // limit: the block may use what is left of it, and a little more so
         // that a stall ends beyond the limit and counts as the time-out.
-        const auto timeoutMs = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + 1, UINT32_MAX));
+        const std::uint32_t timeoutMs = TimeLeft(limitMs, elapsed);
         const std::uint32_t written = channel.Write(staging.data(), blockSize, timeoutMs);
         elapsed = clock.TickCount() - start;
         if (written != blockSize || elapsed > limitMs) {
@@ -139,11 +146,15 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
         staging.fill(0);
         std::memcpy(staging.data(), data + static_cast<std::size_t>(blocks) * blockSize, rest);
         const std::uint32_t sendLength = PaddedLength(rest);
-        // The final block is not held to the limit, only to the usual bound.
-        const std::uint32_t timeoutMs = std::max(limitMs - elapsed, kCommandTimeoutMs);
-        if (channel.Write(staging.data(), sendLength, timeoutMs) != sendLength) {
+        // No time check follows the final block, so a slow one may still end
+        // past the limit; one that stalls ends by the limit, or by the usual
+        // bound when less is left, and is reported as the time-out.
+        const std::uint32_t timeoutMs = std::max(TimeLeft(limitMs, elapsed), kCommandTimeoutMs);
+        const std::uint32_t written = channel.Write(staging.data(), sendLength, timeoutMs);
+        elapsed = clock.TickCount() - start;
+        if (written != sendLength) {
             if (outcome != nullptr) {
-                *outcome = kOutcomeShortWrite;
+                *outcome = elapsed > limitMs ? kOutcomeTimedOut : kOutcomeShortWrite;
             }
             return false;
         }

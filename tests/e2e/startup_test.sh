@@ -16,6 +16,24 @@ for name in SetVenderID SetProductID UsbOpenCont UsbOpenBulk UsbDeviceIoControl;
   echo "  without $name: refused, exit status $status"
 done
 
+echo "the command line and the marker file as the user gives them"
+# Qt's own options must not make "-frcdlm" look like the first argument.
+check_inputs() {
+  local expected=$1
+  shift
+  LD_LIBRARY_PATH="$STUB_LIBS/complete" start_tool "$@"
+  wait_for_log "start: " 15
+  grep -qF "start: $expected" "$TOOL_LOG" || fail "args '$*': $(grep '^start:' "$TOOL_LOG")"
+  expect_message Error "Printer is not connected." 15
+  wait_tool_exit 15 || true
+}
+check_inputs "salesMode=0 forcedDownload=1" -frcdlm
+check_inputs "salesMode=0 forcedDownload=0" -reverse -frcdlm
+check_inputs "salesMode=0 forcedDownload=0" -FRCDLM
+mkdir "$WORK/cwd/Sales.txt"
+check_inputs "salesMode=1 forcedDownload=0"
+rmdir "$WORK/cwd/Sales.txt"
+
 echo "a complete library opens the main window"
 LD_LIBRARY_PATH="$STUB_LIBS/complete" start_tool
 wait_for_log "start:" 15

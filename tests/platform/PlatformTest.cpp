@@ -3,6 +3,7 @@
 #include "app/StartupInputs.h"
 #include "platform/ArgumentVector.h"
 #include "platform/FileStatus.h"
+#include "platform/Clock.h"
 #include "platform/PipeIo.h"
 #include "platform/SingleInstance.h"
 #include "platform/VirtualClock.h"
@@ -157,6 +158,20 @@ TEST_F(PosixPipeIoTest, WriteThatCannotCompleteFailsAtItsTimeLimit)
         result = pipes_.Write(fds_[0], block.data(), block.size(), 20);
     }
     EXPECT_EQ(result, -1);
+}
+
+TEST_F(PosixPipeIoTest, WriteCutOffAtItsDeadlineHasHadTheWholeTime)
+{
+    // A caller that counts a cut-off write as "past the limit" relies on this.
+    std::vector<std::uint8_t> block(4096, 0x53);
+    while (pipes_.Write(fds_[0], block.data(), block.size(), 0) >= 0) {
+    }
+    SystemClock clock;
+    for (const std::uint32_t timeoutMs : {1U, 7U, 20U}) {
+        const std::uint32_t start = clock.TickCount();
+        EXPECT_EQ(pipes_.Write(fds_[0], block.data(), block.size(), timeoutMs), -1);
+        EXPECT_GE(clock.TickCount() - start, timeoutMs);
+    }
 }
 
 TEST(PosixPipeIoClosedTest, InvalidHandleFails)

@@ -117,6 +117,18 @@ TEST_F(WriteDataChunksTest, FinalShortBlockIsNotHeldToTheLimit)
     EXPECT_EQ(pipes.writes.size(), 2U);
 }
 
+TEST_F(WriteDataChunksTest, StallInTheFinalBlockIsATimeOut)
+{
+    printer->scenario().faults.stopReading = true;
+    const Bytes image = Image(100);
+    const std::uint64_t before = clock.Elapsed();
+    int outcome = -1;
+    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 60000,
+                                         nullptr, &outcome));
+    EXPECT_EQ(outcome, 2);
+    EXPECT_LE(clock.Elapsed() - before, 60000U + 10U) << "the stall ends at the limit";
+}
+
 TEST_F(WriteDataChunksTest, ShortWriteIsATransferFailure)
 {
     const Bytes image = Image(3 * 4096);
