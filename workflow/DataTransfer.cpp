@@ -27,7 +27,6 @@ constexpr int kOutcomeShortWrite = static_cast<int>(ChannelError::TransferFailed
 constexpr std::uint32_t kEnterWaitStepMs = 50;
 constexpr std::uint32_t kPrepareWaitStepMs = 100;
 constexpr std::uint32_t kLeaveWaitStepMs = 100;
-constexpr std::uint32_t kVersionReplyWaitMs = 1000;
 
 std::uint32_t Milliseconds(std::int32_t seconds)
 {
@@ -119,6 +118,12 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
     Clock& clock = env_.clock;
     const std::uint32_t start = clock.TickCount();
 
+    const auto finish = [outcome](int result) {
+        if (outcome != nullptr) {
+            *outcome = result;
+        }
+        return result == kOutcomeSent;
+    };
     // Time used so far; the tick count is read once per block.
     std::uint32_t elapsed = 0;
     const std::uint32_t blocks = length / blockSize;
@@ -131,10 +136,7 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
         const std::uint32_t written = channel.Write(staging.data(), blockSize, timeoutMs);
         elapsed = clock.TickCount() - start;
         if (written != blockSize || elapsed > limitMs) {
-            if (outcome != nullptr) {
-                *outcome = elapsed > limitMs ? kOutcomeTimedOut : kOutcomeShortWrite;
-            }
-            return false;
+            return finish(elapsed > limitMs ? kOutcomeTimedOut : kOutcomeShortWrite);
         }
         if (progress != nullptr) {
             progress->AdvanceByTime();
@@ -153,30 +155,20 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
         const std::uint32_t written = channel.Write(staging.data(), sendLength, timeoutMs);
         elapsed = clock.TickCount() - start;
         if (written != sendLength) {
-            if (outcome != nullptr) {
-                *outcome = elapsed > limitMs ? kOutcomeTimedOut : kOutcomeShortWrite;
-            }
-            return false;
+            return finish(elapsed > limitMs ? kOutcomeTimedOut : kOutcomeShortWrite);
         }
         if (progress != nullptr) {
             progress->AdvanceByTime();
         }
     }
-    if (outcome != nullptr) {
-        *outcome = kOutcomeSent;
-    }
-    return true;
+    return finish(kOutcomeSent);
 }
 
 bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress)
 {
     const int set = SetInUse();
     PrinterVersions versions;
-    bool verified = channel.RequestVersions();
-    if (verified) {
-        waits_.WaitWithProgress(kVersionReplyWaitMs, progress, 100);
-        verified = channel.ReadVersions(versions);
-    }
+    bool verified = ExchangeVersions(channel, versions, progress);
     if (verified) {
         for (int kind = 0; kind < kKindCount; ++kind) {
             if (kindInSet[set - 1][kind]) {

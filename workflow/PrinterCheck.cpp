@@ -10,25 +10,12 @@
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace korvel {
 namespace {
-
-bool SameTextIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool AllDecimalDigits(const std::string& text)
 {
@@ -51,6 +38,18 @@ std::string NotApplicableText(const PrinterVersions& versions)
 std::string UpdateDialog::AppendAdvice(const std::string& text) const
 {
     return text + LoadString(activeSet == 0 ? str::kAdviceRestart : str::kAdviceDownloadAgain);
+}
+
+bool UpdateDialog::ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress)
+{
+    // The printer needs a second to prepare its answer.
+    constexpr std::uint32_t kReplyWaitMs = 1000;
+    constexpr std::uint32_t kReplyWaitStepMs = 100;
+    if (!channel.RequestVersions()) {
+        return false;
+    }
+    waits_.WaitWithProgress(kReplyWaitMs, progress, kReplyWaitStepMs);
+    return channel.ReadVersions(versions);
 }
 
 int UpdateDialog::OnPrinterCheck()
@@ -121,7 +120,7 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
             identity.typeLetter != 0 ? identity.typeLetter : '?', identity.unitNumber.c_str(), identity.errorCode,
             static_cast<int>(identity.printingFlag));
 
-    if (!SameTextIgnoringCase(identity.modelCode, modelCode)) {
+    if (strcasecmp(identity.modelCode.c_str(), modelCode.c_str()) != 0) {
         ShowError(AppendAdvice(LoadString(str::kNotConnected)));
         return false;
     }
@@ -154,12 +153,7 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
     PrinterVersions versions;
     upToDate = false;
 
-    bool read = channel.RequestVersions();
-    if (read) {
-        waits_.WaitWithProgress(1000, progress, 100);
-        read = channel.ReadVersions(versions);
-    }
-    if (!read) {
+    if (!ExchangeVersions(channel, versions, progress)) {
         LogStep("check: version read failed, lastError=%d", channel.lastError());
         if (leaveOnFailure) {
             EndDownloadMode(channel, nullptr);

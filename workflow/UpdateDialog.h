@@ -109,6 +109,8 @@ private:
     // The set whose data is shown, sent and expected: set 1 until a version read
     // has chosen set 2.
     int SetInUse() const { return activeSet == 2 ? 2 : 1; }
+    // The version request, the printer's second to answer, and its reply.
+    bool ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress);
     void ShowError(const std::string& text);
     void RefreshPackageColumns();
     // The "Before" strings and lastReadVersions of the active set's kinds.

@@ -67,19 +67,14 @@ public:
         newMessages.assign(toolkit.messages.begin() + static_cast<long>(before), toolkit.messages.end());
     }
 
-    std::vector<std::string> MessageTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& message : toolkit.messages) {
-            texts.push_back(message.caption + ": " + message.text);
-        }
-        return texts;
-    }
+    std::vector<std::string> MessageTexts() const { return Texts(toolkit.messages); }
+    std::vector<std::string> NewMessageTexts() const { return Texts(newMessages); }
 
-    std::vector<std::string> NewMessageTexts() const
+    // "caption: text" of each message.
+    static std::vector<std::string> Texts(const std::vector<ShownMessage>& messages)
     {
         std::vector<std::string> texts;
-        for (const auto& message : newMessages) {
+        for (const auto& message : messages) {
             texts.push_back(message.caption + ": " + message.text);
         }
         return texts;
