@@ -5,7 +5,7 @@
 // place meanwhile.
 #pragma once
 
-#include "sim/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <string>
 #include <sys/types.h>

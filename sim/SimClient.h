@@ -3,8 +3,8 @@
 // successful open as the pipe; the control command only reads the reply.
 #pragma once
 
+#include "platform/UniqueFd.h"
 #include "sim/SimWire.h"
-#include "sim/UniqueFd.h"
 
 #include <optional>
 #include <string>

@@ -6,12 +6,12 @@
 // host sees as the printer dropping off the bus.
 #pragma once
 
+#include "platform/UniqueFd.h"
 #include "sim/DaemonOptions.h"
 #include "sim/ListeningSocket.h"
 #include "sim/PrinterBus.h"
 #include "sim/RecordFile.h"
 #include "sim/SimWire.h"
-#include "sim/UniqueFd.h"
 
 #include <cstdint>
 #include <deque>

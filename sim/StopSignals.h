@@ -4,7 +4,7 @@
 // instance at a time; the previous dispositions come back when it goes.
 #pragma once
 
-#include "sim/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <csignal>
 

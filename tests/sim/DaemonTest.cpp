@@ -10,7 +10,7 @@
 #include "link/VendorUsbLibrary.h"
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
-#include "sim/UniqueFd.h"
+#include "platform/UniqueFd.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace korvel::sim {
+namespace korvel {
 
 class UniqueFd {
 public:
@@ -39,4 +39,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace korvel::sim
+}  // namespace korvel
