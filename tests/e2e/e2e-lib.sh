@@ -73,7 +73,10 @@ sim_ctl() {
 
 # start_tool [arguments...]: in its own working directory, standard error logged.
 start_tool() {
-  (cd "$WORK/cwd" && exec "$KORVEL_UPDATE" "$@") 2>"$TOOL_LOG" &
+  # Emptied here, not by the background shell: a wait that follows must not
+  # read the previous run's lines before they are gone.
+  : >"$TOOL_LOG"
+  (cd "$WORK/cwd" && exec "$KORVEL_UPDATE" "$@") 2>>"$TOOL_LOG" &
   TOOL_PID=$!
 }
 
