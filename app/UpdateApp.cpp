@@ -40,6 +40,8 @@ int UpdateApp::Run(int argc, char** argv)
         toolkit.ShowMessage(MessageOwner::None, caption::kError, kLibraryNotFoundText, MessageIcon::Warning);
         return 1;
     }
+    // Which library stands behind the tool: the simulator's, the USB one, another.
+    std::fprintf(stderr, "startup: vendor library %s\n", vendorLibrary_.module->Path().c_str());
 
     SystemClock clock;
     PosixPipeIo pipes;

@@ -1,6 +1,8 @@
 #include "platform/DynamicLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <cstdlib>
 
 namespace korvel {
 
@@ -19,6 +21,22 @@ bool DynamicLibrary::Load(const std::string& fileName)
         lastError_ = error != nullptr ? error : "unknown error";
     }
     return handle_ != nullptr;
+}
+
+std::string DynamicLibrary::Path() const
+{
+    link_map* map = nullptr;
+    if (handle_ == nullptr || dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr) {
+        return {};
+    }
+    // Resolved, so that a RUNPATH of "$ORIGIN/../lib" reads as the folder it is.
+    char* resolved = realpath(map->l_name, nullptr);
+    if (resolved == nullptr) {
+        return map->l_name;
+    }
+    std::string path = resolved;
+    std::free(resolved);
+    return path;
 }
 
 void* DynamicLibrary::Symbol(const char* name) const

@@ -21,6 +21,9 @@ public:
     void* Symbol(const char* name) const;
 
     std::string LastError() const { return lastError_; }
+    // The file the loader chose, which the standard search may have found in
+    // any of several folders; empty when not loaded.
+    std::string Path() const;
 
 private:
     void* handle_ = nullptr;

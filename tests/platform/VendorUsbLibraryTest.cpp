@@ -17,6 +17,8 @@ TEST(VendorUsbLibraryTest, CompleteLibraryBindsAllFiveEntryPoints)
     EXPECT_NE(library.UsbOpenCont, nullptr);
     EXPECT_NE(library.UsbOpenBulk, nullptr);
     EXPECT_NE(library.UsbDeviceIoControl, nullptr);
+    // What the start-up log names as the library in use.
+    EXPECT_EQ(library.module->Path(), kStubs + "/complete/libPrnChan.so");
 }
 
 TEST(VendorUsbLibraryTest, MissingUnusedEntryPointStillFailsTheBinding)
