@@ -1,0 +1,81 @@
+// One open pipe of a printer as the tool sees it: the tool holds one end of a
+// SOCK_SEQPACKET socket pair, a worker thread holds the other and turns each
+// datagram into one bulk transfer (PIPE00), each bulk transfer into one
+// datagram (PIPE01), or, for the control pipe, only waits. When the tool closes
+// its end the worker lets go of the device; when the device fails the worker
+// closes its end, so that the tool sees a failed transfer at once.
+#pragma once
+
+#include "platform/UniqueFd.h"
+
+#include <libusb.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace korvel::usb {
+
+class BulkTransfer;
+class TransferTrace;
+
+enum class PipeRole { Control, Out, In };
+
+const char* PipeName(PipeRole role);
+
+// After the tool has closed a pipe, what it wrote before is still delivered,
+// but only for this long: a printer that takes nothing must not hold the device.
+inline constexpr int kHangupDrainMs = 1000;
+// A bulk write is ended by libusb after this long, well past the longest time
+// the tool gives a block, so that the tool's own limit decides.
+inline constexpr unsigned int kWriteTransferTimeoutMs = 300000;
+// How long a cancelled transfer may take to come back before it is given up.
+inline constexpr int kCancelBoundMs = 5000;
+
+struct BridgeSetup {
+    PipeRole role = PipeRole::Control;
+    UniqueFd libraryEnd;
+    libusb_device* device = nullptr;         // which printer, to tell pipes of one printer apart
+    libusb_device_handle* handle = nullptr;  // unused by the control pipe
+    std::uint8_t endpoint = 0;
+    int printer = 0;                         // the device index it was opened as, for the trace
+    int stopFd = -1;                         // readable when the library shuts down
+    TransferTrace* trace = nullptr;
+    // Runs on the worker once it holds nothing of the device any more.
+    std::function<void()> finished;
+};
+
+class PipeBridge {
+public:
+    explicit PipeBridge(BridgeSetup setup);
+    ~PipeBridge();  // joins the worker; the tool's end must be closed or the library stopping
+    PipeBridge(const PipeBridge&) = delete;
+    PipeBridge& operator=(const PipeBridge&) = delete;
+
+    bool finished() const { return finished_.load(); }
+    PipeRole role() const { return setup_.role; }
+    libusb_device* device() const { return setup_.device; }
+
+private:
+    struct Completion;
+
+    void Run();
+    std::string RunControl();
+    std::string RunOut();
+    std::string RunIn();
+    // Waits for the transfer to come back. hangupGraceMs: how long it may still
+    // run once the tool has closed its end (0 cancels at once).
+    Completion Await(BulkTransfer& transfer, int hangupGraceMs);
+    bool StopRequested() const;
+
+    BridgeSetup setup_;
+    std::atomic<bool> finished_{false};
+    std::optional<std::chrono::steady_clock::time_point> hungUpAt_;  // when the tool closed its end
+    std::thread worker_;
+};
+
+}  // namespace korvel::usb

@@ -1,0 +1,74 @@
+#include "vendor/usb/TransferTrace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace korvel::usb {
+namespace {
+
+std::string Hex(const std::uint8_t* bytes, std::size_t size)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (i != 0) {
+            text += ' ';
+        }
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace
+
+TransferTrace::TransferTrace(const std::string& path)
+    : file_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644))
+{
+}
+
+void TransferTrace::Transfer(int printer, const char* pipe, const std::uint8_t* bytes, std::size_t size)
+{
+    if (!enabled()) {
+        return;
+    }
+    const std::size_t shown = std::min(size, kShownBytes);
+    nlohmann::json line = {
+        {"time_ms", ElapsedMs()},
+        {"printer", printer},
+        {"type", "transfer"},
+        {"pipe", pipe},
+        {"size", size},
+        {"summary", std::string(pipe) == "PIPE01" ? "printer to host" : "host to printer"},
+        {"bytes", Hex(bytes, shown) + (shown < size ? " ..." : "")},
+    };
+    Append(line.dump());
+}
+
+void TransferTrace::Event(int printer, const std::string& summary)
+{
+    if (!enabled()) {
+        return;
+    }
+    nlohmann::json line = {{"time_ms", ElapsedMs()}, {"printer", printer}, {"type", "event"}, {"summary", summary}};
+    // The device's words (libusb error names) are ASCII, but a trace must parse whatever they hold.
+    Append(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void TransferTrace::Append(const std::string& line)
+{
+    const std::string text = line + "\n";
+    // O_APPEND and one write per line: lines from several pipes never interleave.
+    [[maybe_unused]] const ssize_t written = ::write(file_.get(), text.data(), text.size());
+}
+
+std::uint64_t TransferTrace::ElapsedMs() const
+{
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
+}
+
+}  // namespace korvel::usb
