@@ -1,0 +1,85 @@
+// Tests of the USB vendor library on an emulated bus: the printers' model on
+// shared virtual time, the library object behind the five entry points of a
+// VendorUsbLibrary, and the tool's channel on top, over real descriptors.
+#pragma once
+
+#include "EmulatedUsbBus.h"
+#include "SharedClock.h"
+
+#include "link/UsbChannel.h"
+#include "link/VendorUsbLibrary.h"
+#include "platform/PipeIo.h"
+#include "vendor/usb/UsbPrinterLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvel::testing {
+
+class UsbBusFixture : public ::testing::Test {
+public:
+    static constexpr std::chrono::seconds kSettle{10};
+
+    void TearDown() override
+    {
+        channel.reset();
+        if (library) {
+            EXPECT_TRUE(library->WaitUntilIdle(kSettle)) << "a pipe still holds its printer";
+        }
+        vendor.SetVenderID = nullptr;
+        vendor.SetProductID = nullptr;
+        vendor.UsbOpenCont = nullptr;
+        vendor.UsbOpenBulk = nullptr;
+        vendor.UsbDeviceIoControl = nullptr;
+        active_ = nullptr;
+        library.reset();
+    }
+
+    // The library under test, with its problem lines collected, bound as the
+    // vendor library of a fresh channel.
+    void StartLibrary(const std::string& tracePath = {})
+    {
+        usb::UsbPrinterLibrary::Options options;
+        options.report = [this](const std::string& line) { problemLines.push_back(line); };
+        options.tracePath = tracePath;
+        library = std::make_unique<usb::UsbPrinterLibrary>(std::move(options));
+        active_ = library.get();
+        vendor.SetVenderID = [](unsigned short id) { return active_->SetVendorId(id); };
+        vendor.SetProductID = [](const unsigned short* ids, int count) { return active_->SetProductIds(ids, count); };
+        vendor.UsbOpenCont = [](int index, int) { return active_->OpenControl(index); };
+        vendor.UsbOpenBulk = [](const char* name, int index) { return active_->OpenBulk(name, index); };
+        vendor.UsbDeviceIoControl = [](int, unsigned int, const void*, unsigned int, void*, unsigned int,
+                                       unsigned int*) { return 0; };
+        channel = std::make_unique<UsbChannel>(vendor, pipes, clock);
+        channel->SetIds("1F0C", "52A7");
+    }
+
+    static std::size_t OpenDescriptors()
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                      std::filesystem::directory_iterator{}));
+    }
+    static std::size_t Threads()
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                      std::filesystem::directory_iterator{}));
+    }
+
+    SharedClock clock;
+    EmulatedUsbBus bus{clock};
+    PosixPipeIo pipes;
+    VendorUsbLibrary vendor;
+    std::unique_ptr<usb::UsbPrinterLibrary> library;
+    std::unique_ptr<UsbChannel> channel;
+    std::vector<std::string> problemLines;
+
+private:
+    static inline usb::UsbPrinterLibrary* active_ = nullptr;
+};
+
+}  // namespace korvel::testing

@@ -1,0 +1,153 @@
+// A whole update of a printer on the emulated USB bus: the tool's workflow, its
+// channel and the USB libPrnChan.so as the installed tool loads it, the
+// printer restarting into and out of download mode as a real one does.
+#include "DeliveredPipeIo.h"
+#include "EmulatedUsbBus.h"
+#include "SharedClock.h"
+
+#include "FakeToolkit.h"
+#include "TestBlocks.h"
+#include "link/VendorUsbLibrary.h"
+#include "platform/ArgumentVector.h"
+#include "ui/ControlIds.h"
+#include "workflow/UpdateDialog.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <utility>
+
+namespace korvel::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::string kSuccess = "Success!: Success!\nThis DATA was downloaded properly on printer.";
+const std::string kFailed = "Error: Failed!\nPlease turn the printer OFF and then ON, and download again.";
+
+std::size_t Entries(const char* folder)
+{
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}));
+}
+
+// Threads and descriptors of the process, once the library's workers have
+// finished what they were doing.
+std::pair<std::size_t, std::size_t> SettledResources()
+{
+    std::pair<std::size_t, std::size_t> last{0, 0};
+    for (int sample = 0; sample < 100; ++sample) {
+        const std::pair<std::size_t, std::size_t> now{Entries("/proc/self/task"), Entries("/proc/self/fd")};
+        if (now == last) {
+            return now;
+        }
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return last;
+}
+
+bool Eventually(const std::function<bool()>& condition)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class UsbUpdateTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        clock.SetSleepHooks([this] { pipes.WaitUntilDelivered(); }, [this] { bus.Sync(); });
+        ASSERT_TRUE(library.Bind(KORVEL_USB_PRNCHAN_PATH)) << library.module->LastError();
+    }
+
+    void StartTool()
+    {
+        dialog = std::make_unique<UpdateDialog>(DialogEnvironment{
+            .toolkit = toolkit,
+            .clock = clock,
+            .vendorLibrary = library,
+            .pipes = pipes,
+            .arguments = arguments,
+            .packageTable = BuiltInPackageTable(),
+            .blocks = blocks,
+            .fileExists = [](const std::string&) { return false; },
+        });
+        toolkit.RunMainWindow(*dialog);
+        ASSERT_FALSE(toolkit.ended) << ::testing::PrintToString(Messages());
+    }
+
+    void ClickDownload()
+    {
+        ASSERT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
+        dialog->OnCommand(ctl::kDownloadButton);
+    }
+
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& message : toolkit.messages) {
+            texts.push_back(message.caption + ": " + message.text);
+        }
+        return texts;
+    }
+
+    SharedClock clock{0xFFFFFFFFU - 30000U};
+    EmulatedUsbBus bus{clock};
+    FakeToolkit toolkit;
+    DeliveredPipeIo pipes;
+    ArgumentVector arguments{std::vector<std::string>{"korvel-update"}};
+    TestBlocks blocks = TestBlocks::PackageLike();
+    VendorUsbLibrary library;
+    std::unique_ptr<UpdateDialog> dialog;
+};
+
+TEST_F(UsbUpdateTest, PrinterIsUpdatedAcrossItsRestartsAndCanPrintAfterwards)
+{
+    sim::SimulatedPrinter& printer = bus.AddPrinter(3);
+    StartTool();
+    // Once the check has let go, the kernel's printer driver has the printer again.
+    EXPECT_TRUE(Eventually([this] { return bus.DriverBound(0); }));
+    EXPECT_THAT(bus.KernelCalls(0), ::testing::IsSupersetOf({"detach", "claim", "release", "attach"}));
+
+    ClickDownload();
+
+    EXPECT_THAT(Messages(), ElementsAre(kSuccess));
+    EXPECT_EQ(printer.firmware()[0].text, "450F12");
+    EXPECT_EQ(printer.firmware()[1].text, "452C11");
+    EXPECT_EQ(printer.firmware()[3].text, "454F11");
+    EXPECT_TRUE(bus.record().protocolErrors().empty()) << bus.record().ErrorSummary();
+    // It restarted after the update as a new device, which the driver holds.
+    EXPECT_TRUE(Eventually([this] { return bus.DriverBound(0); }));
+}
+
+TEST_F(UsbUpdateTest, PrinterRemovedDuringADataBlockFailsTheRunAndLeavesNothingBehind)
+{
+    sim::PrinterScenario scenario;
+    scenario.faults.vanishInData = sim::DataTrigger{kDataKindData2, 8192};
+    bus.AddPrinter(3, scenario);
+    StartTool();
+    const auto [threadsBefore, descriptorsBefore] = SettledResources();
+    const std::size_t devicesBefore = bus.DevicesEverOnBus();
+
+    ClickDownload();
+
+    EXPECT_THAT(Messages(), ElementsAre(kFailed));
+    const auto [threadsAfter, descriptorsAfter] = SettledResources();
+    EXPECT_EQ(threadsAfter, threadsBefore);
+    // The emulated bus keeps a socket for each device it ever showed.
+    EXPECT_EQ(descriptorsAfter, descriptorsBefore + (bus.DevicesEverOnBus() - devicesBefore));
+    EXPECT_EQ(bus.UrbsInFlight(0), 0U);
+}
+
+}  // namespace
+}  // namespace korvel::testing
