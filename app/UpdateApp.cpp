@@ -31,6 +31,8 @@ int UpdateApp::Run(int argc, char** argv)
     // so that "-frcdlm" counts only as the very first argument.
     const ArgumentVector arguments(argc, argv);
     QApplication application(argc, argv);
+    // Lets the desktop match the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("korvel-update"));
     QtToolkit toolkit;
 
     if (!vendorLibrary_.module && !vendorLibrary_.Bind()) {

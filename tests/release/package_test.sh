@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The Debian packages: lintian and desktop-file-validate find nothing to fault,
+# and the tool unpacked into a scratch root finds its libraries there and runs
+# as a user starts it.
+#   BUILD_DIR  the release build tree, with its packages built (scripts/build-packages)
+set -euo pipefail
+: "${BUILD_DIR:?}"
+KORVEL_UPDATE=unused
+here=$(dirname "$0")
+source "$here/../e2e/e2e-lib.sh"
+source "$here/installed-tool-lib.sh"
+
+tool_package=$(ls "$BUILD_DIR"/packages/korvel-update_*.deb)
+sim_package=$(ls "$BUILD_DIR"/packages/korvel-printer-sim_*.deb)
+
+echo "lintian: no errors or warnings"
+if ! findings=$(lintian --fail-on error,warning "$tool_package" "$sim_package" 2>&1); then
+  echo "$findings"
+  fail "lintian"
+fi
+
+root="$WORK/root"
+dpkg-deb -x "$tool_package" "$root"
+dpkg-deb -x "$sim_package" "$root"
+
+echo "desktop entry"
+desktop-file-validate "$root/usr/share/applications/korvel-update.desktop" || fail "desktop-file-validate"
+[[ -f "$root/usr/share/icons/hicolor/scalable/apps/korvel-update.svg" ]] || fail "icon"
+for page in korvel-update korvel-printer-sim; do
+  [[ -f "$root/usr/share/man/man1/$page.1.gz" ]] || fail "manual page $page"
+done
+[[ -f "$root/usr/lib/udev/rules.d/70-korvel-ql7.rules" ]] || fail "udev rule"
+
+start_display
+check_installed_tool "$root/usr" lib
+echo ok
