@@ -269,6 +269,33 @@ TEST_F(UsbBusFixture, PrinterThatGoesAwayFailsItsPipesAtOnce)
     EXPECT_EQ(bus.UrbsInFlight(0), 0U);
 }
 
+TEST_F(UsbBusFixture, HundredsOfOpensAndClosesLeaveNothingBehind)
+{
+    bus.AddPrinter(3);
+    StartLibrary();
+    const auto cycle = [this] {
+        ASSERT_EQ(channel->CountPrinters(), 1);
+        ASSERT_TRUE(channel->Open());
+        PrinterVersions versions;
+        ASSERT_TRUE(channel->RequestVersions());
+        ASSERT_TRUE(channel->ReadVersions(versions));
+        channel->Close();
+    };
+    cycle();
+    ASSERT_TRUE(library->WaitUntilIdle(kSettle));
+    const std::size_t threads = Threads();
+    const std::size_t descriptors = OpenDescriptors();
+
+    for (int i = 0; i < 60; ++i) {
+        cycle();
+    }
+
+    ASSERT_TRUE(library->WaitUntilIdle(kSettle));
+    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(library->openPipeCount(), 0U);
+}
+
 TEST_F(UsbBusFixture, TraceHasOneJsonLinePerTransfer)
 {
     char path[] = "/tmp/korvel-usb-trace.XXXXXX";
