@@ -37,7 +37,8 @@ int UpdateApp::Run(int argc, char** argv)
         if (vendorLibrary_.module && !vendorLibrary_.module->IsLoaded()) {
             std::fprintf(stderr, "startup: %s\n", vendorLibrary_.module->LastError().c_str());
         }
-        toolkit.ShowMessage(MessageOwner::None, caption::kError, kLibraryNotFoundText, MessageIcon::Warning);
+        toolkit.ShowMessage(str::kNoStringId, MessageOwner::None, caption::kError, kLibraryNotFoundText,
+                            MessageIcon::Warning);
         return 1;
     }
 
