@@ -37,6 +37,10 @@ int Finish(ConsoleView& view, RunResult result)
 
 int CliApp::Run(const std::vector<std::string>& arguments)
 {
+    // A printer that goes away mid-write, or a reader of our output that does,
+    // must give a failed write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
     const ParsedCommandLine parsed = ParseCliOptions(arguments);
     if (!parsed.error.empty()) {
         err_ << kProgram << ": " << parsed.error << "\nTry '" << kProgram << " --help' for more information.\n";
@@ -71,10 +75,6 @@ int CliApp::Run(const std::vector<std::string>& arguments)
                     "only one may drive the printer at a time.");
         return Finish(view, RunResult::AlreadyRunning);
     }
-
-    // A printer that goes away mid-write, or a reader of our output that does,
-    // must give a failed write, not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
 
     SystemClock clock;
     ConsoleToolkit toolkit(view, clock);
