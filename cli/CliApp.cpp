@@ -8,7 +8,7 @@
 #include "cli/JsonView.h"
 #include "cli/SignalInterrupts.h"
 #include "cli/StoppablePipeIo.h"
-#include "cli/Terminal.h"
+#include "cli/TerminalLine.h"
 #include "cli/TextView.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "cli/ConsoleView.h"
-#include "cli/Terminal.h"
+#include "cli/TerminalLine.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "cli/Terminal.h"
+#include "cli/TerminalLine.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
