@@ -1,18 +1,17 @@
 #include "app/UpdateApp.h"
 
 #include "app/StartupInputs.h"
+#include "app/VendorLibraryStartup.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
 #include "platform/SingleInstance.h"
-#include "ui/StringTable.h"
 #include "ui/qt/QtToolkit.h"
 #include "workflow/UpdateDialog.h"
 
 #include <QApplication>
 #include <csignal>
-#include <cstdio>
 
 namespace korvel {
 
@@ -35,15 +34,9 @@ int UpdateApp::Run(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("korvel-update"));
     QtToolkit toolkit;
 
-    if (!vendorLibrary_.module && !vendorLibrary_.Bind()) {
-        if (vendorLibrary_.module && !vendorLibrary_.module->IsLoaded()) {
-            std::fprintf(stderr, "startup: %s\n", vendorLibrary_.module->LastError().c_str());
-        }
-        toolkit.ShowMessage(MessageOwner::None, caption::kError, kLibraryNotFoundText, MessageIcon::Warning);
+    if (!BindVendorLibrary(vendorLibrary_, toolkit)) {
         return 1;
     }
-    // Which library stands behind the tool: the simulator's, the USB one, another.
-    std::fprintf(stderr, "startup: vendor library %s\n", vendorLibrary_.module->Path().c_str());
 
     SystemClock clock;
     PosixPipeIo pipes;

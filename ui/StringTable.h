@@ -7,6 +7,7 @@
 namespace korvel {
 
 namespace str {
+inline constexpr int kNoStringId = 0;  // a message text that stands outside the table
 inline constexpr int kAboutMenu = 101;
 inline constexpr int kNoCaption = 104;  // the table holds no text for it
 inline constexpr int kUpgrade = 1000;

@@ -1,6 +1,6 @@
 #include "ui/Toolkit.h"
 
-#include <cstdio>
+#include "platform/LogOutput.h"
 
 namespace korvel {
 
@@ -17,12 +17,11 @@ std::string MessageLogLine(const std::string& caption, const std::string& text)
     return line;
 }
 
-void Toolkit::ShowMessage(MessageOwner owner, const std::string& caption, const std::string& text,
+void Toolkit::ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
                           MessageIcon icon)
 {
-    std::fprintf(stderr, "%s\n", MessageLogLine(caption, text).c_str());
-    std::fflush(stderr);
-    ShowMessageBox(owner, caption, text, icon);
+    WriteLogLine(MessageLogLine(caption, text));
+    ShowMessageBox(messageId, owner, caption, text, icon);
 }
 
 }  // namespace korvel

@@ -47,7 +47,10 @@ public:
 
     // Logs "message: <caption>: <text>" to standard error, then shows the box
     // and returns when it is confirmed. Every message box goes through here.
-    void ShowMessage(MessageOwner owner, const std::string& caption, const std::string& text,
+    // messageId is the string-table id of the main text (str::kNoStringId for
+    // a text outside the table), so that a front end can tell messages apart
+    // without reading their texts.
+    void ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
                      MessageIcon icon);
 
     // Runs the main window (template 102) modally, delivering its events, and
@@ -76,8 +79,8 @@ public:
     virtual void PumpMessages() = 0;
 
 protected:
-    virtual void ShowMessageBox(MessageOwner owner, const std::string& caption, const std::string& text,
-                                MessageIcon icon) = 0;
+    virtual void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption,
+                                const std::string& text, MessageIcon icon) = 0;
 };
 
 // The log line of a message box: line breaks written as the two characters \n.

@@ -54,8 +54,12 @@ bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
 {
     if (!channel.EnterDownloadMode()) {
         LogStep("download: enter command not written, lastError=%d", channel.lastError());
-        ShowError(activeSet == 0 ? LoadString(str::kFailedVersionInformation) + LoadString(str::kAdviceRestart)
-                                 : LoadString(str::kFailedDownloadAgain));
+        if (activeSet == 0) {
+            ShowError(str::kFailedVersionInformation,
+                      LoadString(str::kFailedVersionInformation) + LoadString(str::kAdviceRestart));
+        } else {
+            ShowError(str::kFailedDownloadAgain, LoadString(str::kFailedDownloadAgain));
+        }
         return false;
     }
     LogStep("download: printer entering download mode");
@@ -106,7 +110,8 @@ bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
     }
     LogStep("download: sending failed, outcome=%d lastError=%d", outcome, channel.lastError());
     EndDownloadMode(channel, nullptr);
-    ShowError(LoadString(outcome == kOutcomeTimedOut ? str::kTimeOut : str::kFailedDownloadAgain));
+    const int messageId = outcome == kOutcomeTimedOut ? str::kTimeOut : str::kFailedDownloadAgain;
+    ShowError(messageId, LoadString(messageId));
     return false;
 }
 
@@ -190,8 +195,8 @@ bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* pro
         return true;
     }
     LogStep("download: read-back failed or differs, lastError=%d", channel.lastError());
-    env_.toolkit.ShowMessage(MessageOwner::None, caption::kError, LoadString(str::kFailedDownloadAgain),
-                             MessageIcon::Warning);
+    env_.toolkit.ShowMessage(str::kFailedDownloadAgain, MessageOwner::None, caption::kError,
+                             LoadString(str::kFailedDownloadAgain), MessageIcon::Warning);
     return false;
 }
 
@@ -207,7 +212,7 @@ bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress
     }
     if (reportLeaveFailure) {
         reportLeaveFailure = false;
-        ShowError(LoadString(str::kFailedDownloadAgain));
+        ShowError(str::kFailedDownloadAgain, LoadString(str::kFailedDownloadAgain));
     }
     return false;
 }

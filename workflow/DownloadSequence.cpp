@@ -61,14 +61,14 @@ void UpdateDialog::OnDownload()
 UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, DownloadRun& run)
 {
     if (!images_.LoadImages(kindInSet)) {
-        ShowError(LoadString(str::kFirmwareFileMissing));
+        ShowError(str::kFirmwareFileMissing, LoadString(str::kFirmwareFileMissing));
         return DownloadExit::Stop;
     }
     if (!CheckPrinterCount(channel)) {
         return DownloadExit::Stop;
     }
     if (!channel.Open()) {
-        ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
+        ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
         return DownloadExit::Stop;
     }
     if (!forcedDownload) {
@@ -86,6 +86,9 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
         }
     }
 
+    if (env_.beforeDownloadMode) {
+        env_.beforeDownloadMode();
+    }
     if (!BeginDownloadMode(channel)) {
         return DownloadExit::Stop;
     }
@@ -95,7 +98,7 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     env_.clock.Sleep(kReopenPauseMs);
     if (!channel.Open()) {
         LogStep("download: reopen failed, printer left in download mode");
-        ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
+        ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
         inDownloadMode = false;
         return DownloadExit::Stop;
     }
@@ -109,7 +112,7 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     }
     // Copies of up to 10 MB: when memory runs out, say so and switch back.
     if (!images_.SelectActiveImages(activeSet)) {
-        ShowError(LoadString(str::kFirmwareFileMissing));
+        ShowError(str::kFirmwareFileMissing, LoadString(str::kFirmwareFileMissing));
         return DownloadExit::Stop;
     }
     run.progress->SetPos(100);
@@ -120,8 +123,8 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     RefreshPackageColumns();
 
     if (activeSet != run.savedSet) {
-        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionChanged, LoadString(str::kVersionChanged),
-                                 MessageIcon::Warning);
+        env_.toolkit.ShowMessage(str::kVersionChanged, MessageOwner::MainWindow, caption::kVersionChanged,
+                                 LoadString(str::kVersionChanged), MessageIcon::Warning);
         reportLeaveFailure = true;
         return DownloadExit::StopAfterSuccess;
     }
@@ -173,7 +176,7 @@ void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)
     run.progress.reset();
     if (!run.upToDate) {
         LogStep("download: success");
-        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
+        env_.toolkit.ShowMessage(str::kSuccess, MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
                                  MessageIcon::Warning);
     }
 }

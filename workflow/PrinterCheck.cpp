@@ -68,7 +68,7 @@ int UpdateDialog::OnPrinterCheck()
     }
     if (!channel.Open()) {
         LogStep("check: open failed, lastError=%d", channel.lastError());
-        ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceRestart));
+        ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceRestart));
         env_.toolkit.EndModal(0);
         return 1;
     }
@@ -102,7 +102,8 @@ bool UpdateDialog::CheckPrinterCount(UsbChannel& channel)
     if (count == 1) {
         return true;
     }
-    ShowError(AppendAdvice(LoadString(count < 1 ? str::kNotConnected : str::kTwoOrMorePrinters)));
+    const int messageId = count < 1 ? str::kNotConnected : str::kTwoOrMorePrinters;
+    ShowError(messageId, AppendAdvice(LoadString(messageId)));
     return false;
 }
 
@@ -113,7 +114,7 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
     IdentityQuery query;
     if (!query.QueryPrinterIdentity(channel, identity)) {
         LogStep("check: identification failed, error=%d", query.lastError());
-        ShowError(AppendAdvice(LoadString(str::kFailedTurnOffOn)));
+        ShowError(str::kFailedTurnOffOn, AppendAdvice(LoadString(str::kFailedTurnOffOn)));
         return false;
     }
     LogStep("check: model=%s type=%c unit=%s error=%d printing=%d", identity.modelCode.c_str(),
@@ -121,14 +122,14 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
             static_cast<int>(identity.printingFlag));
 
     if (strcasecmp(identity.modelCode.c_str(), modelCode.c_str()) != 0) {
-        ShowError(AppendAdvice(LoadString(str::kNotConnected)));
+        ShowError(str::kNotConnected, AppendAdvice(LoadString(str::kNotConnected)));
         return false;
     }
     unitNumber = identity.unitNumber;
 
     if (!AllDecimalDigits(identity.unitNumber)
         || !IsUnitCompatible(identity.typeLetter, std::strtoll(identity.unitNumber.c_str(), nullptr, 10))) {
-        ShowError(LoadString(str::kNotCompatible));
+        ShowError(str::kNotCompatible, LoadString(str::kNotCompatible));
         return false;
     }
 
@@ -140,7 +141,7 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
         messageId = str::kUnderPrinting;
     }
     if (messageId != 0) {
-        ShowError(AppendAdvice(LoadString(messageId)));
+        ShowError(messageId, AppendAdvice(LoadString(messageId)));
         return false;
     }
     return true;
@@ -158,7 +159,7 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
         if (leaveOnFailure) {
             EndDownloadMode(channel, nullptr);
         }
-        ShowError(AppendAdvice(LoadString(str::kFailedVersionInformation)));
+        ShowError(str::kFailedVersionInformation, AppendAdvice(LoadString(str::kFailedVersionInformation)));
         return false;
     }
     LogStep("check: printer holds %s/%s %s/%s %s/%s %s/%s", versions.data[0].Text().c_str(),
@@ -194,11 +195,12 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
         if (activeSet == 0) {
             text += LoadString(str::kAdviceRestart);
         }
-        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionCheck, text, MessageIcon::Information);
+        env_.toolkit.ShowMessage(str::kNotApplicable, MessageOwner::MainWindow, caption::kVersionCheck, text,
+                                 MessageIcon::Information);
     }
     if (upToDate && (savedSet == 0 || savedSet == activeSet)) {
-        env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionCheck, LoadString(str::kNewestVersion),
-                                 MessageIcon::Information);
+        env_.toolkit.ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
+                                 LoadString(str::kNewestVersion), MessageIcon::Information);
     }
     if (!result || upToDate) {
         reportLeaveFailure = true;
@@ -214,8 +216,8 @@ bool UpdateDialog::CompareWithPackage()
         return true;
     }
     FillBeforeColumns(lastReadVersions);
-    env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kVersionCheck, LoadString(str::kNewestVersion),
-                             MessageIcon::Information);
+    env_.toolkit.ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
+                             LoadString(str::kNewestVersion), MessageIcon::Information);
     return false;
 }
 

@@ -1,7 +1,10 @@
 #include "workflow/StepLog.h"
 
+#include "platform/LogOutput.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace korvel {
 
@@ -9,10 +12,18 @@ void LogStep(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    std::string line;
+    if (length > 0) {
+        line.resize(static_cast<std::size_t>(length) + 1);
+        std::vsnprintf(line.data(), line.size(), format, arguments);
+        line.resize(static_cast<std::size_t>(length));
+    }
     va_end(arguments);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    WriteLogLine(line);
 }
 
 }  // namespace korvel

@@ -22,7 +22,7 @@ bool UpdateDialog::OnInitDialog()
     inDownloadMode = false;
 
     if (!package_.LoadSettings()) {
-        ShowError(LoadString(str::kSettingError));
+        ShowError(str::kSettingError, LoadString(str::kSettingError));
         env_.toolkit.EndModal(0);
     }
 
@@ -110,9 +110,9 @@ void UpdateDialog::TransferDisplayStrings()
     LogStep("show: before%s after%s", before.c_str(), after.c_str());
 }
 
-void UpdateDialog::ShowError(const std::string& text)
+void UpdateDialog::ShowError(int messageId, const std::string& text)
 {
-    env_.toolkit.ShowMessage(MessageOwner::MainWindow, caption::kError, text, MessageIcon::Warning);
+    env_.toolkit.ShowMessage(messageId, MessageOwner::MainWindow, caption::kError, text, MessageIcon::Warning);
 }
 
 void UpdateDialog::RefreshPackageColumns()

@@ -37,6 +37,9 @@ struct DialogEnvironment {
     const EmbeddedBlocks& blocks = BuiltInBlocks();
     // The probe for the marker file, relative to the working directory.
     std::function<bool(const std::string&)> fileExists = FileExists;
+    // Called just before the printer is told to enter download mode: from then
+    // on, ending the program could leave the printer there.
+    std::function<void()> beforeDownloadMode = {};
 };
 
 class UpdateDialog final : public MainWindowEvents {
@@ -111,7 +114,8 @@ private:
     int SetInUse() const { return activeSet == 2 ? 2 : 1; }
     // The version request, the printer's second to answer, and its reply.
     bool ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress);
-    void ShowError(const std::string& text);
+    // messageId names the main text, which may be followed by advice.
+    void ShowError(int messageId, const std::string& text);
     void RefreshPackageColumns();
     // The "Before" strings and lastReadVersions of the active set's kinds.
     void FillBeforeColumns(const std::array<DataVersion, 4>& versions);

@@ -26,7 +26,7 @@ dpkg-deb -x "$sim_package" "$root"
 echo "desktop entry"
 desktop-file-validate "$root/usr/share/applications/korvel-update.desktop" || fail "desktop-file-validate"
 [[ -f "$root/usr/share/icons/hicolor/scalable/apps/korvel-update.svg" ]] || fail "icon"
-for page in korvel-update korvel-printer-sim; do
+for page in korvel-update korvel-update-cli korvel-printer-sim; do
   [[ -f "$root/usr/share/man/man1/$page.1.gz" ]] || fail "manual page $page"
 done
 [[ -f "$root/usr/lib/udev/rules.d/70-korvel-ql7.rules" ]] || fail "udev rule"

@@ -109,10 +109,10 @@ void FakeToolkit::DeliverPosted()
     }
 }
 
-void FakeToolkit::ShowMessageBox(MessageOwner owner, const std::string& caption, const std::string& text,
-                                 MessageIcon icon)
+void FakeToolkit::ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption,
+                                 const std::string& text, MessageIcon icon)
 {
-    ShownMessage shown{owner, caption, text, icon};
+    ShownMessage shown{messageId, owner, caption, text, icon};
     if (onMessage) {
         onMessage(shown);
     }

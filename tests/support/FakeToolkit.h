@@ -13,6 +13,7 @@
 namespace korvel::testing {
 
 struct ShownMessage {
+    int id;
     MessageOwner owner;
     std::string caption;
     std::string text;
@@ -80,7 +81,7 @@ public:
     int maxOpenProgressWindows = 0;
 
 protected:
-    void ShowMessageBox(MessageOwner owner, const std::string& caption, const std::string& text,
+    void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
                         MessageIcon icon) override;
 
 private:

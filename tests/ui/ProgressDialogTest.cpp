@@ -130,7 +130,7 @@ public:
     std::vector<std::string> log;
 
 protected:
-    void ShowMessageBox(MessageOwner, const std::string&, const std::string&, MessageIcon) override {}
+    void ShowMessageBox(int, MessageOwner, const std::string&, const std::string&, MessageIcon) override {}
 };
 
 TEST(ProgressDialogOrder, OwnerIsDisabledBeforeTheWindowAppearsAndEnabledBeforeItGoes)

@@ -369,7 +369,7 @@ TEST_F(QtToolkitTest, MessageBoxesCarryCaptionTextIconAndOk)
                 answered = true;
                 QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
             });
-            toolkit.ShowMessage(c.owner, "Version Check", "Printer <is> not connected.\nPlease check.", c.icon);
+            toolkit.ShowMessage(str::kNotConnected, c.owner, "Version Check", "Printer <is> not connected.\nPlease check.", c.icon);
             EXPECT_TRUE(answered);
         }
         toolkit.EnableMainWindow(true);

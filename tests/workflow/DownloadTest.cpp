@@ -3,8 +3,10 @@
 #include "WorkflowFixture.h"
 
 #include "package/FirmwarePackage.h"
+#include "ui/StringTable.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace korvel::testing {
 namespace {
@@ -116,6 +118,58 @@ TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
     EXPECT_EQ(toolkit.progressWindows.back()->texts[1004], "100%");
     EXPECT_FALSE(dialog->inDownloadMode);
     ExpectIdleAfterRun();
+}
+
+TEST_F(DownloadTest, TheFrontEndHearsOfDownloadModeJustBeforeTheEnterCommand)
+{
+    std::vector<std::size_t> commandsAtCall;
+    beforeDownloadMode = [&] { commandsAtCall.push_back(Commands().size()); };
+    StartWith(PrinterNeedingUpdate());
+    EXPECT_TRUE(commandsAtCall.empty()) << "the check never enters download mode";
+    ClickDownload();
+    ASSERT_EQ(commandsAtCall.size(), 1U);
+    EXPECT_EQ(Commands().at(commandsAtCall[0]), "enter download mode");
+    // Up to date now: the second click stops before download mode.
+    ClickDownload();
+    EXPECT_EQ(commandsAtCall.size(), 1U);
+}
+
+TEST_F(DownloadTest, EveryMessageOfTheDownloadCarriesTheIdOfItsText)
+{
+    const struct {
+        const char* name;
+        std::function<void(sim::SimulatedPrinter&)> fault;
+        int id;
+    } cases[] = {
+        {"success", [](sim::SimulatedPrinter&) {}, str::kSuccess},
+        {"stall", [](sim::SimulatedPrinter& p) { p.scenario().faults.stopReadingInData = sim::DataTrigger{}; },
+         str::kTimeOut},
+        {"vanish", [](sim::SimulatedPrinter& p) { p.scenario().faults.vanishInData = sim::DataTrigger{}; },
+         str::kFailedDownloadAgain},
+        {"read-back", [](sim::SimulatedPrinter& p) { p.scenario().faults.wrongVersionsAfterDownload = true; },
+         str::kFailedDownloadAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualClock caseClock{kStartTick};
+        sim::InProcessPrinterHost caseHost{caseClock};
+        caseHost.Bind(library);
+        c.fault(caseHost.AddPrinter(PrinterNeedingUpdate()));
+        FakeToolkit caseToolkit;
+        UpdateDialog caseDialog(DialogEnvironment{.toolkit = caseToolkit,
+                                                  .clock = caseClock,
+                                                  .vendorLibrary = library,
+                                                  .pipes = caseHost,
+                                                  .arguments = arguments,
+                                                  .packageTable = table,
+                                                  .blocks = blocks});
+        caseToolkit.RunMainWindow(caseDialog);
+        caseDialog.OnCommand(ctl::kDownloadButton);
+        ASSERT_EQ(caseToolkit.messages.size(), 1U);
+        EXPECT_EQ(caseToolkit.messages[0].id, c.id);
+        EXPECT_EQ(caseToolkit.messages[0].text, LoadString(c.id));
+    }
+    host.Bind(library);
 }
 
 TEST_F(DownloadTest, SecondClickFindsThePrinterUpToDateWithoutEnteringDownloadMode)

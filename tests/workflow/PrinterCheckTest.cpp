@@ -1,6 +1,7 @@
 // The check that runs when the window appears: every way it can refuse the
 // printer, and what the user sees when it accepts one.
 #include "WorkflowFixture.h"
+#include "ui/StringTable.h"
 
 #include <functional>
 
@@ -173,6 +174,8 @@ TEST_P(PrinterCheckTest, ShowsWhatTheUserMustKnow)
     for (const auto& message : toolkit.messages) {
         EXPECT_EQ(message.owner, MessageOwner::MainWindow);
         EXPECT_EQ(message.icon, message.caption == "Error" ? MessageIcon::Warning : MessageIcon::Information);
+        // The id names the main text, which front ends rely on.
+        EXPECT_EQ(message.text.substr(0, 20), LoadString(message.id).substr(0, 20)) << message.id;
     }
     EXPECT_EQ(host.openHandleCount(), 0U) << "the check left a pipe open";
     EXPECT_TRUE(host.protocolErrors().empty()) << host.record().ErrorSummary();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ public:
             .packageTable = table,
             .blocks = blocks,
             .fileExists = [this](const std::string& name) { return name == "Sales.txt" && salesFile; },
+            .beforeDownloadMode = beforeDownloadMode,
         });
         toolkit.RunMainWindow(*dialog);
     }
@@ -103,6 +105,7 @@ public:
     PackageTable table = BuiltInPackageTable();
     TestBlocks blocks = TestBlocks::PackageLike();
     bool salesFile = false;
+    std::function<void()> beforeDownloadMode;
     std::unique_ptr<UpdateDialog> dialog;
     std::vector<ShownMessage> newMessages;
 };

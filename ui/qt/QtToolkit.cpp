@@ -130,8 +130,8 @@ QDialog* QtToolkit::MainWindowWidget() const
     return mainWindow_;
 }
 
-void QtToolkit::ShowMessageBox(MessageOwner owner, const std::string& caption, const std::string& text,
-                               MessageIcon icon)
+void QtToolkit::ShowMessageBox(int /*messageId*/, MessageOwner owner, const std::string& caption,
+                               const std::string& text, MessageIcon icon)
 {
     QWidget* parent = owner == MessageOwner::MainWindow ? mainWindow_ : nullptr;
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,

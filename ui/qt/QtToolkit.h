@@ -38,7 +38,7 @@ public:
     const QIcon& windowIcon() const { return icon_; }
 
 protected:
-    void ShowMessageBox(MessageOwner owner, const std::string& caption, const std::string& text,
+    void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
                         MessageIcon icon) override;
 
 private:

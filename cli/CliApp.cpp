@@ -1,0 +1,101 @@
+#include "cli/CliApp.h"
+
+#include "app/StartupInputs.h"
+#include "app/VendorLibraryStartup.h"
+#include "cli/CliOptions.h"
+#include "cli/CliSession.h"
+#include "cli/ConsoleToolkit.h"
+#include "cli/InterruptGuard.h"
+#include "cli/JsonView.h"
+#include "cli/SignalInterrupts.h"
+#include "cli/StoppablePipeIo.h"
+#include "cli/TerminalLine.h"
+#include "cli/TextView.h"
+#include "link/VendorUsbLibrary.h"
+#include "platform/ArgumentVector.h"
+#include "platform/Clock.h"
+#include "platform/LogOutput.h"
+#include "platform/PipeIo.h"
+#include "platform/SingleInstance.h"
+#include "workflow/UpdateDialog.h"
+
+#include <csignal>
+#include <unistd.h>
+
+namespace korvel::cli {
+namespace {
+
+constexpr const char* kProgram = "korvel-update-cli";
+
+int Finish(ConsoleView& view, RunResult result)
+{
+    view.Outcome(result);
+    return ExitStatus(result);
+}
+
+}  // namespace
+
+int CliApp::Run(const std::vector<std::string>& arguments)
+{
+    // A printer that goes away mid-write, or a reader of our output that does,
+    // must give a failed write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const ParsedCommandLine parsed = ParseCliOptions(arguments);
+    if (!parsed.error.empty()) {
+        err_ << kProgram << ": " << parsed.error << "\nTry '" << kProgram << " --help' for more information.\n";
+        return ExitStatus(RunResult::Usage);
+    }
+    const CliOptions& options = parsed.options;
+    if (options.help) {
+        out_ << UsageText(kProgram);
+        return 0;
+    }
+    if (options.version) {
+        out_ << VersionText();
+        return 0;
+    }
+
+    // With --json only the events reach standard output.
+    TextView text(out_, err_, options.json ? std::nullopt : DescribeTerminal(STDOUT_FILENO));
+    TextView errorText(err_, err_, std::nullopt);
+    JsonView json(out_, errorText);
+    ConsoleView& view = options.json ? static_cast<ConsoleView&>(json) : text;
+    const ScopedLogSink log([&view, verbose = options.verbose](const std::string& line) {
+        if (verbose) {
+            view.LogLine(line);
+        }
+    });
+    view.Start({.download = options.download, .forced = options.forced});
+
+    // Shared with the window tool: two front ends never drive one printer.
+    const SingleInstance instance(kSingleInstanceName);
+    if (!instance.Claimed()) {
+        view.Notice("Another KORVEL QL-7 update tool is running (the window or the command line);\n"
+                    "only one may drive the printer at a time.");
+        return Finish(view, RunResult::AlreadyRunning);
+    }
+
+    SystemClock clock;
+    ConsoleToolkit toolkit(view, clock);
+    if (!BindVendorLibrary(vendorLibrary_, toolkit)) {
+        return Finish(view, RunResult::LibraryMissing);
+    }
+
+    SignalInterrupts signals;
+    InterruptGuard guard(signals, clock, view);
+    toolkit.onPump = [&guard] { guard.Poll(); };
+    PosixPipeIo posixPipes;
+    StoppablePipeIo pipes(posixPipes, guard);
+    const ArgumentVector argumentVector(arguments);
+    UpdateDialog dialog({.toolkit = toolkit,
+                         .clock = clock,
+                         .vendorLibrary = vendorLibrary_,
+                         .pipes = pipes,
+                         .arguments = argumentVector,
+                         .beforeDownloadMode = [&guard] { guard.Arm(); }});
+    CliSession session(options, toolkit, view, guard);
+    return Finish(view, session.Run(dialog));
+}
+
+}  // namespace korvel::cli

@@ -1,0 +1,27 @@
+#include "cli/StoppablePipeIo.h"
+
+#include "cli/InterruptGuard.h"
+#include "platform/LogOutput.h"
+
+namespace korvel::cli {
+
+bool StoppablePipeIo::Stopped()
+{
+    if (!guard_.TakeStop()) {
+        return false;
+    }
+    WriteLogLine("interrupt: transfer failed on the user's request");
+    return true;
+}
+
+long StoppablePipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs)
+{
+    return Stopped() ? -1 : pipes_.Write(handle, data, size, timeoutMs);
+}
+
+long StoppablePipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs)
+{
+    return Stopped() ? -1 : pipes_.Read(handle, buffer, size, timeoutMs);
+}
+
+}  // namespace korvel::cli

@@ -1,0 +1,77 @@
+#include "cli/CliOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvel::cli {
+namespace {
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string> arguments;  // after the program name
+    CliOptions expected;
+};
+
+TEST(CliOptions, ValidCommandLines)
+{
+    const OptionCase cases[] = {
+        {"nothing: a check", {}, {}},
+        {"download", {"--download"}, {.download = true}},
+        {"json and verbose", {"--json", "-v"}, {.json = true, .verbose = true}},
+        {"forced as the first argument", {"-frcdlm", "--download"}, {.download = true, .forced = true}},
+        {"help", {"--help"}, {.help = true}},
+        {"short help", {"-h"}, {.help = true}},
+        {"version", {"--version"}, {.version = true}},
+        {"repeated option", {"--json", "--json"}, {.json = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments{"korvel-update-cli"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const ParsedCommandLine parsed = ParseCliOptions(arguments);
+        EXPECT_EQ(parsed.error, "");
+        EXPECT_EQ(parsed.options.download, c.expected.download);
+        EXPECT_EQ(parsed.options.json, c.expected.json);
+        EXPECT_EQ(parsed.options.verbose, c.expected.verbose);
+        EXPECT_EQ(parsed.options.forced, c.expected.forced);
+        EXPECT_EQ(parsed.options.help, c.expected.help);
+        EXPECT_EQ(parsed.options.version, c.expected.version);
+    }
+}
+
+TEST(CliOptions, UsageErrorsSayWhatIsWrong)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--download", "-x"}, "unknown option '-x'"},
+        {{"printer"}, "unexpected argument 'printer'"},
+        // The window tool reads the switch only as the first argument; the
+        // command line refuses it elsewhere rather than ignore it.
+        {{"--download", "-frcdlm"}, "-frcdlm must be the first argument"},
+        {{"-FRCDLM"}, "unknown option '-FRCDLM'"},
+        {{"--Download"}, "unknown option '--Download'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"korvel-update-cli"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        EXPECT_EQ(ParseCliOptions(arguments).error, c.error) << c.arguments.front();
+    }
+}
+
+TEST(CliOptions, HelpNamesEveryOptionAndTheExitStatuses)
+{
+    const std::string usage = UsageText("korvel-update-cli");
+    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--help", "--version", "Exit status",
+                             "130"}) {
+        EXPECT_NE(usage.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(usage.rfind("Usage: korvel-update-cli", 0), 0U);
+}
+
+}  // namespace
+}  // namespace korvel::cli
