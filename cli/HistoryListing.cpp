@@ -8,7 +8,7 @@
 namespace korvel::cli {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 constexpr std::size_t kKindWidth = 10;
 constexpr std::size_t kPairWidth = 13;
@@ -113,7 +113,7 @@ std::string HistoryRecordText(const json& record)
     return text;
 }
 
-int ShowHistory(const HistoryFile& file, std::size_t count, bool json, std::ostream& out, std::ostream& err)
+int ShowHistory(const HistoryFile& file, std::size_t count, bool asJson, std::ostream& out, std::ostream& err)
 {
     if (file.path().empty()) {
         err << "korvel-update-cli: no update history: neither XDG_STATE_HOME nor HOME names an absolute folder\n";
@@ -124,9 +124,9 @@ int ShowHistory(const HistoryFile& file, std::size_t count, bool json, std::ostr
         err << "korvel-update-cli: cannot read the update history " << TerminalSafe(file.path()) << ": " << read.error << "\n";
         return 1;
     }
-    if (json) {
-        for (const nlohmann::json& record : read.records) {
-            out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (asJson) {
+        for (const nlohmann::ordered_json& record : read.records) {
+            out << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
         }
         return 0;
     }
@@ -136,7 +136,7 @@ int ShowHistory(const HistoryFile& file, std::size_t count, bool json, std::ostr
     }
     out << "The last " << read.records.size() << (read.records.size() == 1 ? " record" : " records") << " of "
         << TerminalSafe(file.path()) << ", oldest first:\n";
-    for (const nlohmann::json& record : read.records) {
+    for (const nlohmann::ordered_json& record : read.records) {
         out << "\n" << HistoryRecordText(record);
     }
     return 0;

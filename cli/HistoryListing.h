@@ -16,10 +16,10 @@ namespace korvel::cli {
 
 // Returns the exit status: 0, or 1 when there is no history file to read or
 // it cannot be read. No history yet is no failure.
-int ShowHistory(const HistoryFile& file, std::size_t count, bool json, std::ostream& out, std::ostream& err);
+int ShowHistory(const HistoryFile& file, std::size_t count, bool asJson, std::ostream& out, std::ostream& err);
 
 // One record as lines for a terminal; fields that are missing or of another
 // type show as empty.
-std::string HistoryRecordText(const nlohmann::json& record);
+std::string HistoryRecordText(const nlohmann::ordered_json& record);
 
 }  // namespace korvel::cli

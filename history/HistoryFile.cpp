@@ -103,11 +103,11 @@ HistoryFile::Records HistoryFile::ReadLast(std::size_t count) const
         }
         return result;
     }
-    std::deque<nlohmann::json> last;
+    std::deque<nlohmann::ordered_json> last;
     LineBuffer buffer;
     ssize_t length = 0;
     while ((length = getline(&buffer.data, &buffer.capacity, file.get())) >= 0) {
-        auto record = nlohmann::json::parse(buffer.data, buffer.data + length, nullptr, false);
+        auto record = nlohmann::ordered_json::parse(buffer.data, buffer.data + length, nullptr, false);
         if (!record.is_object()) {
             continue;
         }

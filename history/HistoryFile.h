@@ -29,7 +29,7 @@ public:
     struct Records {
         bool missing = false;  // no history yet
         std::string error;     // it could not be read
-        std::vector<nlohmann::json> records;  // oldest first
+        std::vector<nlohmann::ordered_json> records;  // oldest first
     };
     // The last `count` records; lines that are not a JSON object are skipped.
     Records ReadLast(std::size_t count) const;

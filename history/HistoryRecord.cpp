@@ -7,7 +7,7 @@
 namespace korvel {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json VersionPair(const std::string& version, const std::string& checksum)
 {

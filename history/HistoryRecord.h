@@ -19,7 +19,7 @@ struct RecordSource {
 
 // Every text goes through StoredText. The outcome is the run's first message,
 // which says why it ended; a check that accepted the printer shows none.
-nlohmann::json HistoryRecord(const RunReport& report, const RecordSource& source);
+nlohmann::ordered_json HistoryRecord(const RunReport& report, const RecordSource& source);
 
 // "2025-03-04T05:06:07Z"
 std::string UtcTimeText(std::chrono::system_clock::time_point time);

@@ -15,10 +15,10 @@ void UpdateHistory::RunEnded(const RunReport& report)
     }
     std::string error;
     try {
-        const nlohmann::json record =
+        const nlohmann::ordered_json record =
             HistoryRecord(report, {.time = now_(), .frontEnd = frontEnd_, .version = KORVEL_TOOL_VERSION});
         // Texts are already valid UTF-8; replacing is the last guard against a throw.
-        if (file_.Append(record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), error)) {
+        if (file_.Append(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), error)) {
             return;
         }
     } catch (const std::exception& exception) {
