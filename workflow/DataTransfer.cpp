@@ -206,16 +206,12 @@ bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* pro
 
 bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress)
 {
-    // A second try after a failed leave holds the lock again for its own wait.
-    if (!sleepLock_) {
-        sleepLock_ = env_.sleepInhibitor.Inhibit();
-    }
     const bool sent = channel.LeaveDownloadMode();
     channel.Close();
     LogStep("download: leave command %s", sent ? "written" : "not written");
     waits_.WaitInSteps(Milliseconds(package_.leaveModeWaitSec), progress, kLeaveWaitStepMs);
-    // The printer restarts on its own from here; no message that follows keeps
-    // the computer awake.
+    // The printer restarts on its own from here, and no message that follows
+    // keeps the computer awake. A second try after a failed leave goes without.
     sleepLock_.reset();
     if (sent) {
         inDownloadMode = false;

@@ -74,6 +74,11 @@ struct RecordCase {
     std::string data1After;
 };
 
+void PrintTo(const RecordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 void OnePrinter(sim::InProcessPrinterHost& host)
 {
     host.AddPrinter(PrinterNeedingUpdate());

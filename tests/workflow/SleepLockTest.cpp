@@ -74,6 +74,11 @@ const auto kNoChange = [](SleepLockTest&, sim::SimulatedPrinter&) {};
 
 const auto kAfterEnter = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "enter download mode"); };
 
+void PrintTo(const LockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 const LockCase kCases[] = {
     {"Success", kNoChange, {"take", "enter download mode", "leave download mode", "release", "message 2025"}},
     // One block a second against a limit of two seconds.
@@ -99,10 +104,10 @@ const LockCase kCases[] = {
      [](SleepLockTest& t, sim::SimulatedPrinter& p) { t.host.When(kAfterEnter, [&p] { p.Unplug(); }); },
      {"take", "enter download mode", "release", "message 2000"}},
     // The sending step's leave fails, its message follows, and the stop exit
-    // tries again, holding the lock for that wait too.
+    // tries again without the lock: the printer took nothing the first time.
     {"UnpluggedInTheMiddleOfData2",
      [](SleepLockTest& t, sim::SimulatedPrinter& p) { t.host.AfterData(0, kDataKindData2, 4096, [&p] { p.Unplug(); }); },
-     {"take", "enter download mode", "release", "message 2008", "take", "release"}},
+     {"take", "enter download mode", "release", "message 2008"}},
     {"LeaveCommandNotWrittenAtTheFinish",
      [](SleepLockTest& t, sim::SimulatedPrinter& p) {
          const auto versionReply = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); };
