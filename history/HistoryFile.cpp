@@ -35,6 +35,24 @@ bool EndsWithLineBreak(int fd)
     return pread(fd, &last, 1, status.st_size - 1) != 1 || last == '\n';
 }
 
+// A FIFO or a device in the history's place must not hang the tool: it is
+// opened without waiting and refused.
+UniqueFd OpenRegularFile(const std::string& path, int flags, std::string& error)
+{
+    UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!fd.valid()) {
+        error = std::strerror(errno);
+        return fd;
+    }
+    struct stat status {};
+    if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+        errno = 0;
+        return UniqueFd();
+    }
+    return fd;
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -69,9 +87,8 @@ bool HistoryFile::Append(const std::string& line, std::string& error) const
         error = "cannot create " + folder.string() + ": " + created.message();
         return false;
     }
-    const UniqueFd fd(::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    const UniqueFd fd(OpenRegularFile(path_, O_RDWR | O_APPEND | O_CREAT, error));
     if (!fd.valid()) {
-        error = std::strerror(errno);
         return false;
     }
     std::string text = EndsWithLineBreak(fd.get()) ? "" : "\n";
@@ -95,14 +112,20 @@ bool HistoryFile::Append(const std::string& line, std::string& error) const
 HistoryFile::Records HistoryFile::ReadLast(std::size_t count) const
 {
     Records result;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path_.c_str(), "re"));
-    if (!file) {
+    UniqueFd fd(OpenRegularFile(path_, O_RDONLY, result.error));
+    if (!fd.valid()) {
         result.missing = errno == ENOENT;
-        if (!result.missing) {
-            result.error = std::strerror(errno);
+        if (result.missing) {
+            result.error.clear();
         }
         return result;
     }
+    const std::unique_ptr<std::FILE, FileCloser> file(fdopen(fd.get(), "r"));
+    if (!file) {
+        result.error = std::strerror(errno);
+        return result;
+    }
+    fd.Release();
     std::deque<nlohmann::ordered_json> last;
     LineBuffer buffer;
     ssize_t length = 0;

@@ -108,6 +108,12 @@ TEST_F(HistoryFileTest, WhatCannotBeWrittenOrReadSaysWhy)
     const auto read = HistoryFile(folder + "/folder").ReadLast(10);
     EXPECT_FALSE(read.missing);
     EXPECT_EQ(read.error, "Is a directory");
+
+    // A pipe in its place would hang a plain open or read.
+    ASSERT_EQ(mkfifo((folder + "/pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(HistoryFile(folder + "/pipe").Append("{}", error));
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_EQ(HistoryFile(folder + "/pipe").ReadLast(10).error, "not a regular file");
 }
 
 }  // namespace
