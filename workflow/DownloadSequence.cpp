@@ -53,6 +53,7 @@ void UpdateDialog::OnDownload()
         break;
     }
 
+    // Every way out has let go of it already; a run never ends holding it.
     sleepLock_.reset();
     images_.FreeImages();
     env_.toolkit.EnableControl(ctl::kDownloadButton, true);
