@@ -2,6 +2,9 @@
 
 #include "app/StartupInputs.h"
 #include "app/VendorLibraryStartup.h"
+#include "history/HistoryFile.h"
+#include "history/UpdateHistory.h"
+#include "inhibit/LogindInhibitor.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
@@ -14,6 +17,11 @@
 #include <csignal>
 
 namespace korvel {
+namespace {
+
+constexpr const char* kProgram = "korvel-update";
+
+}  // namespace
 
 int UpdateApp::Run(int argc, char** argv)
 {
@@ -40,11 +48,15 @@ int UpdateApp::Run(int argc, char** argv)
 
     SystemClock clock;
     PosixPipeIo pipes;
+    LogindInhibitor inhibitor(kProgram);
+    UpdateHistory history(kProgram, DefaultHistoryPath());
     UpdateDialog dialog({.toolkit = toolkit,
                          .clock = clock,
                          .vendorLibrary = vendorLibrary_,
                          .pipes = pipes,
-                         .arguments = arguments});
+                         .arguments = arguments,
+                         .sleepInhibitor = inhibitor,
+                         .runObserver = history});
     toolkit.RunMainWindow(dialog);
     return 0;
 }

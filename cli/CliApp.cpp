@@ -5,12 +5,16 @@
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/ConsoleToolkit.h"
+#include "cli/HistoryListing.h"
 #include "cli/InterruptGuard.h"
 #include "cli/JsonView.h"
 #include "cli/SignalInterrupts.h"
 #include "cli/StoppablePipeIo.h"
 #include "cli/TerminalLine.h"
 #include "cli/TextView.h"
+#include "history/HistoryFile.h"
+#include "history/UpdateHistory.h"
+#include "inhibit/LogindInhibitor.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
@@ -55,6 +59,10 @@ int CliApp::Run(const std::vector<std::string>& arguments)
         out_ << VersionText();
         return 0;
     }
+    // Only reads: it needs neither the printer nor the single-instance name.
+    if (options.history) {
+        return ShowHistory(HistoryFile(DefaultHistoryPath()), options.historyCount, options.json, out_, err_);
+    }
 
     // With --json only the events reach standard output.
     TextView text(out_, err_, options.json ? std::nullopt : DescribeTerminal(STDOUT_FILENO));
@@ -88,12 +96,16 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     PosixPipeIo posixPipes;
     StoppablePipeIo pipes(posixPipes, guard);
     const ArgumentVector argumentVector(arguments);
+    LogindInhibitor inhibitor(kProgram);
+    UpdateHistory history(kProgram, DefaultHistoryPath());
     UpdateDialog dialog({.toolkit = toolkit,
                          .clock = clock,
                          .vendorLibrary = vendorLibrary_,
                          .pipes = pipes,
                          .arguments = argumentVector,
-                         .beforeDownloadMode = [&guard] { guard.Arm(); }});
+                         .beforeDownloadMode = [&guard] { guard.Arm(); },
+                         .sleepInhibitor = inhibitor,
+                         .runObserver = history});
     CliSession session(options, toolkit, view, guard);
     return Finish(view, session.Run(dialog));
 }

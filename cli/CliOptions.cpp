@@ -2,7 +2,34 @@
 
 #include "app/StartupInputs.h"
 
+#include <charconv>
+#include <string_view>
+
 namespace korvel::cli {
+namespace {
+
+constexpr std::string_view kHistoryOption = "--history";
+constexpr std::string_view kHistoryPrefix = "--history=";
+
+// A count of records: a whole number from 1 on.
+bool ParseCount(const std::string& text, std::size_t& count)
+{
+    std::size_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end || value == 0) {
+        return false;
+    }
+    count = value;
+    return true;
+}
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
 
 ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
 {
@@ -28,6 +55,17 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
+        } else if (argument == kHistoryOption || argument.rfind(kHistoryPrefix, 0) == 0) {
+            options.history = true;
+            // The count is optional: "--history", "--history 5", "--history=5".
+            const bool attached = argument != kHistoryOption;
+            if (attached || (i + 1 < arguments.size() && AllDigits(arguments[i + 1]))) {
+                const std::string count = attached ? argument.substr(kHistoryPrefix.size()) : arguments[++i];
+                if (!ParseCount(count, options.historyCount)) {
+                    parsed.error = "--history takes a number of records from 1 on, not '" + count + "'";
+                    return parsed;
+                }
+            }
         } else if (!argument.empty() && argument[0] == '-') {
             parsed.error = "unknown option '" + argument + "'";
             return parsed;
@@ -36,12 +74,17 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
             return parsed;
         }
     }
+    if (options.history && (options.download || options.forced)) {
+        parsed.error = std::string("--history only reads the history; it cannot be combined with ")
+                       + (options.download ? "--download" : kForcedDownloadSwitch);
+    }
     return parsed;
 }
 
 std::string UsageText(const std::string& program)
 {
     return "Usage: " + program + " [-frcdlm] [--download] [--json] [--verbose]\n"
+           "       " + program + " --history [N] [--json]\n"
            "Checks the one connected KORVEL QL-7 printer and shows what the firmware\n"
            "package installs and what the printer holds.\n"
            "\n"
@@ -50,6 +93,8 @@ std::string UsageText(const std::string& program)
            "  --download     after the check, update the printer when it needs it\n"
            "  --json         one JSON object per line on standard output for every event\n"
            "  -v, --verbose  log every step of the check and the download on standard error\n"
+           "  --history [N]  show the last N (10) checks and updates recorded on this\n"
+           "                 computer, oldest first, and exit; with --json as JSON lines\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "\n"

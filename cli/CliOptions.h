@@ -1,6 +1,7 @@
 // The command line of korvel-update-cli.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ struct CliOptions {
     bool forced = false;
     bool help = false;
     bool version = false;
+    // --history [N]: the last N records of the update history, nothing else.
+    bool history = false;
+    std::size_t historyCount = kDefaultHistoryCount;
+
+    static constexpr std::size_t kDefaultHistoryCount = 10;
 };
 
 struct ParsedCommandLine {

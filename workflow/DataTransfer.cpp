@@ -52,7 +52,11 @@ std::uint32_t PaddedLength(std::uint32_t rest)
 
 bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
 {
+    // Sleep or shutdown from here to the end of the leave wait would leave the
+    // printer in download mode.
+    sleepLock_ = env_.sleepInhibitor.Inhibit();
     if (!channel.EnterDownloadMode()) {
+        sleepLock_.reset();
         LogStep("download: enter command not written, lastError=%d", channel.lastError());
         if (activeSet == 0) {
             ShowError(str::kFailedVersionInformation,
@@ -195,8 +199,8 @@ bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* pro
         return true;
     }
     LogStep("download: read-back failed or differs, lastError=%d", channel.lastError());
-    env_.toolkit.ShowMessage(str::kFailedDownloadAgain, MessageOwner::None, caption::kError,
-                             LoadString(str::kFailedDownloadAgain), MessageIcon::Warning);
+    ShowMessage(str::kFailedDownloadAgain, MessageOwner::None, caption::kError, LoadString(str::kFailedDownloadAgain),
+                MessageIcon::Warning);
     return false;
 }
 
@@ -206,6 +210,9 @@ bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress
     channel.Close();
     LogStep("download: leave command %s", sent ? "written" : "not written");
     waits_.WaitInSteps(Milliseconds(package_.leaveModeWaitSec), progress, kLeaveWaitStepMs);
+    // The printer restarts on its own from here, and no message that follows
+    // keeps the computer awake. A second try after a failed leave goes without.
+    sleepLock_.reset();
     if (sent) {
         inDownloadMode = false;
         return true;

@@ -29,6 +29,7 @@ struct UpdateDialog::DownloadRun {
 
 void UpdateDialog::OnDownload()
 {
+    const RunReporting reporting(*this, RunKind::Download);
     env_.toolkit.EnableControl(ctl::kDownloadButton, false);
     LogStep("download: started");
 
@@ -52,6 +53,8 @@ void UpdateDialog::OnDownload()
         break;
     }
 
+    // Every way out has let go of it already; a run never ends holding it.
+    sleepLock_.reset();
     images_.FreeImages();
     env_.toolkit.EnableControl(ctl::kDownloadButton, true);
     env_.toolkit.FocusControl(ctl::kDownloadButton);
@@ -98,6 +101,8 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     env_.clock.Sleep(kReopenPauseMs);
     if (!channel.Open()) {
         LogStep("download: reopen failed, printer left in download mode");
+        // Nothing more is done with the printer in this run.
+        sleepLock_.reset();
         ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
         inDownloadMode = false;
         return DownloadExit::Stop;
@@ -123,8 +128,8 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     RefreshPackageColumns();
 
     if (activeSet != run.savedSet) {
-        env_.toolkit.ShowMessage(str::kVersionChanged, MessageOwner::MainWindow, caption::kVersionChanged,
-                                 LoadString(str::kVersionChanged), MessageIcon::Warning);
+        ShowMessage(str::kVersionChanged, MessageOwner::MainWindow, caption::kVersionChanged,
+                    LoadString(str::kVersionChanged), MessageIcon::Warning);
         reportLeaveFailure = true;
         return DownloadExit::StopAfterSuccess;
     }
@@ -176,8 +181,8 @@ void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)
     run.progress.reset();
     if (!run.upToDate) {
         LogStep("download: success");
-        env_.toolkit.ShowMessage(str::kSuccess, MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
-                                 MessageIcon::Warning);
+        ShowMessage(str::kSuccess, MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
+                    MessageIcon::Warning);
     }
 }
 

@@ -54,6 +54,7 @@ bool UpdateDialog::ExchangeVersions(UsbChannel& channel, PrinterVersions& versio
 
 int UpdateDialog::OnPrinterCheck()
 {
+    const RunReporting reporting(*this, RunKind::Check);
     env_.toolkit.EnableControl(ctl::kDownloadButton, false);
     reportLeaveFailure = false;
     inDownloadMode = false;
@@ -117,6 +118,8 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
         ShowError(str::kFailedTurnOffOn, AppendAdvice(LoadString(str::kFailedTurnOffOn)));
         return false;
     }
+    report_.unitNumber = identity.unitNumber;
+    report_.typeLetter = identity.typeLetter != 0 ? std::string(1, identity.typeLetter) : "";
     LogStep("check: model=%s type=%c unit=%s error=%d printing=%d", identity.modelCode.c_str(),
             identity.typeLetter != 0 ? identity.typeLetter : '?', identity.unitNumber.c_str(), identity.errorCode,
             static_cast<int>(identity.printingFlag));
@@ -195,12 +198,12 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
         if (activeSet == 0) {
             text += LoadString(str::kAdviceRestart);
         }
-        env_.toolkit.ShowMessage(str::kNotApplicable, MessageOwner::MainWindow, caption::kVersionCheck, text,
-                                 MessageIcon::Information);
+        ShowMessage(str::kNotApplicable, MessageOwner::MainWindow, caption::kVersionCheck, text,
+                    MessageIcon::Information);
     }
     if (upToDate && (savedSet == 0 || savedSet == activeSet)) {
-        env_.toolkit.ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
-                                 LoadString(str::kNewestVersion), MessageIcon::Information);
+        ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
+                    LoadString(str::kNewestVersion), MessageIcon::Information);
     }
     if (!result || upToDate) {
         reportLeaveFailure = true;
@@ -216,8 +219,8 @@ bool UpdateDialog::CompareWithPackage()
         return true;
     }
     FillBeforeColumns(lastReadVersions);
-    env_.toolkit.ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
-                             LoadString(str::kNewestVersion), MessageIcon::Information);
+    ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck, LoadString(str::kNewestVersion),
+                MessageIcon::Information);
     return false;
 }
 

@@ -110,9 +110,43 @@ void UpdateDialog::TransferDisplayStrings()
     LogStep("show: before%s after%s", before.c_str(), after.c_str());
 }
 
+void UpdateDialog::ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
+                               MessageIcon icon)
+{
+    report_.messages.push_back({.id = messageId, .caption = caption, .text = text});
+    env_.toolkit.ShowMessage(messageId, owner, caption, text, icon);
+}
+
 void UpdateDialog::ShowError(int messageId, const std::string& text)
 {
-    env_.toolkit.ShowMessage(messageId, MessageOwner::MainWindow, caption::kError, text, MessageIcon::Warning);
+    ShowMessage(messageId, MessageOwner::MainWindow, caption::kError, text, MessageIcon::Warning);
+}
+
+UpdateDialog::RunReporting::RunReporting(UpdateDialog& dialog, RunKind kind) : dialog_(dialog)
+{
+    dialog_.report_ = RunReport{.kind = kind, .forced = dialog_.forcedDownload, .salesMode = dialog_.salesMode};
+}
+
+UpdateDialog::RunReporting::~RunReporting()
+{
+    dialog_.EndRunReport();
+}
+
+void UpdateDialog::EndRunReport()
+{
+    report_.activeSet = activeSet;
+    const int set = SetInUse();
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        const bool carried = kindInSet[set - 1][kind];
+        report_.kinds[kind] = {.kind = kKinds[kind].label,
+                               .packageVersion = carried ? package_.version(set, kind) : "",
+                               .packageChecksum = carried ? package_.checksum(set, kind) : "",
+                               .beforeVersion = display.beforeVersion[kind],
+                               .beforeChecksum = display.beforeChecksum[kind],
+                               .afterVersion = display.afterVersion[kind],
+                               .afterChecksum = display.afterChecksum[kind]};
+    }
+    env_.runObserver.RunEnded(report_);
 }
 
 void UpdateDialog::RefreshPackageColumns()

@@ -8,6 +8,8 @@
 #include "package/ImageStore.h"
 #include "ui/TimedWaits.h"
 #include "ui/Toolkit.h"
+#include "workflow/RunReport.h"
+#include "workflow/SleepInhibitor.h"
 
 #include "platform/FileStatus.h"
 
@@ -40,6 +42,10 @@ struct DialogEnvironment {
     // Called just before the printer is told to enter download mode: from then
     // on, ending the program could leave the printer there.
     std::function<void()> beforeDownloadMode = {};
+    // Held from the enter-download-mode command to the end of the leave wait.
+    SleepInhibitor& sleepInhibitor = NoSleepInhibitor();
+    // Hears how each check and each download ended.
+    RunObserver& runObserver = NoRunObserver();
 };
 
 class UpdateDialog final : public MainWindowEvents {
@@ -103,6 +109,20 @@ private:
     enum class DownloadExit { Stop, StopAfterSuccess, Finish };
     struct DownloadRun;
 
+    // Starts the report of a run; when it goes, however the run ended, the
+    // report goes to the run observer.
+    class RunReporting {
+    public:
+        RunReporting(UpdateDialog& dialog, RunKind kind);
+        ~RunReporting();
+        RunReporting(const RunReporting&) = delete;
+        RunReporting& operator=(const RunReporting&) = delete;
+
+    private:
+        UpdateDialog& dialog_;
+    };
+    void EndRunReport();
+
     DownloadExit RunDownloadSteps(UsbChannel& channel, DownloadRun& run);
     void StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded);
     void FinishExit(UsbChannel& channel, DownloadRun& run);
@@ -114,7 +134,10 @@ private:
     int SetInUse() const { return activeSet == 2 ? 2 : 1; }
     // The version request, the printer's second to answer, and its reply.
     bool ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress);
+    // Every message box of a run goes through here, into the run's report.
     // messageId names the main text, which may be followed by advice.
+    void ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
+                     MessageIcon icon);
     void ShowError(int messageId, const std::string& text);
     void RefreshPackageColumns();
     // The "Before" strings and lastReadVersions of the active set's kinds.
@@ -125,6 +148,9 @@ private:
     FirmwarePackage package_;
     ImageStore images_;
     bool printerCheckPosted_ = false;
+    // Held while this run may have the printer in download mode.
+    std::unique_ptr<SleepInhibitor::Lock> sleepLock_;
+    RunReport report_;
 };
 
 }  // namespace korvel

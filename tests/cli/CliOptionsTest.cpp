@@ -25,6 +25,10 @@ TEST(CliOptions, ValidCommandLines)
         {"short help", {"-h"}, {.help = true}},
         {"version", {"--version"}, {.version = true}},
         {"repeated option", {"--json", "--json"}, {.json = true}},
+        {"history", {"--history"}, {.history = true}},
+        {"history with a count", {"--history", "3"}, {.history = true, .historyCount = 3}},
+        {"history with an attached count", {"--history=25", "--json"}, {.json = true, .history = true, .historyCount = 25}},
+        {"history followed by an option", {"--history", "--json"}, {.json = true, .history = true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,6 +42,8 @@ TEST(CliOptions, ValidCommandLines)
         EXPECT_EQ(parsed.options.forced, c.expected.forced);
         EXPECT_EQ(parsed.options.help, c.expected.help);
         EXPECT_EQ(parsed.options.version, c.expected.version);
+        EXPECT_EQ(parsed.options.history, c.expected.history);
+        EXPECT_EQ(parsed.options.historyCount, c.expected.historyCount);
     }
 }
 
@@ -55,6 +61,14 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"--download", "-frcdlm"}, "-frcdlm must be the first argument"},
         {{"-FRCDLM"}, "unknown option '-FRCDLM'"},
         {{"--Download"}, "unknown option '--Download'"},
+        {{"--history", "0"}, "--history takes a number of records from 1 on, not '0'"},
+        {{"--history="}, "--history takes a number of records from 1 on, not ''"},
+        {{"--history=3x"}, "--history takes a number of records from 1 on, not '3x'"},
+        {{"--history", "99999999999999999999999"},
+         "--history takes a number of records from 1 on, not '99999999999999999999999'"},
+        {{"--history", "-3"}, "unknown option '-3'"},
+        {{"--history", "--download"}, "--history only reads the history; it cannot be combined with --download"},
+        {{"-frcdlm", "--history"}, "--history only reads the history; it cannot be combined with -frcdlm"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"korvel-update-cli"};
@@ -66,8 +80,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
 TEST(CliOptions, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const std::string usage = UsageText("korvel-update-cli");
-    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--help", "--version", "Exit status",
-                             "130"}) {
+    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--history", "--help", "--version",
+                             "Exit status", "130"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.rfind("Usage: korvel-update-cli", 0), 0U);

@@ -6,6 +6,7 @@
 #include "cli/InterruptGuard.h"
 #include "cli/StoppablePipeIo.h"
 #include "FakeInterrupts.h"
+#include "FakeSleepInhibitor.h"
 #include "RecordingView.h"
 #include "TestBlocks.h"
 #include "link/VendorUsbLibrary.h"
@@ -59,7 +60,8 @@ public:
                              .packageTable = table,
                              .blocks = blocks,
                              .fileExists = [](const std::string&) { return false; },
-                             .beforeDownloadMode = [this] { guard.Arm(); }});
+                             .beforeDownloadMode = [this] { guard.Arm(); },
+                             .sleepInhibitor = sleepInhibitor});
         CliSession session(options, toolkit, view, guard);
         return session.Run(dialog);
     }
@@ -102,6 +104,7 @@ public:
     InterruptGuard guard{signals, clock, view};
     StoppablePipeIo pipes{host, guard};
     ConsoleToolkit toolkit{view, clock};
+    korvel::testing::FakeSleepInhibitor sleepInhibitor;
     std::vector<std::string> logLines;
     ScopedLogSink log{[this](const std::string& line) { logLines.push_back(line); }};
 };
@@ -289,6 +292,23 @@ TEST_F(CliSessionTest, TwoCtrlCsDuringData2FailTheTransferAndSwitchThePrinterBac
     EXPECT_TRUE(StartsWith(host.protocolErrors()[0].text, "the DATA2 data ended after 4096 bytes"));
     EXPECT_NE(std::find(logLines.begin(), logLines.end(), "interrupt: transfer failed on the user's request"),
               logLines.end());
+}
+
+TEST_F(CliSessionTest, TheCtrlCStopReleasesTheSleepLockOnceThePrinterIsSwitchedBack)
+{
+    host.AddPrinter();
+    std::vector<std::string> timeline;
+    sleepInhibitor.onChange = [&](bool taken) { timeline.emplace_back(taken ? "take" : "release"); };
+    host.record().AddObserver([&](const sim::TransferEntry& e) {
+        const std::string command = e.summary.substr(0, e.summary.find(':'));
+        if (e.pipe == "PIPE00" && (command == "enter download mode" || command == "leave download mode")) {
+            timeline.push_back(command);
+        }
+    });
+    RaiseAfterData(kDataKindData2, 4096, {SIGINT, SIGINT});
+    EXPECT_EQ(Run({.download = true}), RunResult::Stopped);
+    EXPECT_EQ(timeline, (std::vector<std::string>{"take", "enter download mode", "leave download mode", "release"}));
+    EXPECT_EQ(sleepInhibitor.held, 0);
 }
 
 TEST_F(CliSessionTest, OneCtrlCDuringTheDownloadOnlyWarns)

@@ -13,6 +13,8 @@ export KORVEL_SIM_SOCKET="$WORK/printer.sock"
 mkdir -p "$WORK/cwd" "$WORK/runtime"
 chmod 700 "$WORK/runtime"
 export XDG_RUNTIME_DIR="$WORK/runtime"
+# The tool's update history goes here, never into the user's own.
+export XDG_STATE_HOME="$WORK/state"
 TOOL_PID=""
 SIM_PID=""
 XVFB_PID=""

@@ -3,6 +3,7 @@
 // just below the wrap of the 32-bit tick counter.
 #pragma once
 
+#include "FakeSleepInhibitor.h"
 #include "FakeToolkit.h"
 #include "TestBlocks.h"
 #include "link/VendorUsbLibrary.h"
@@ -56,6 +57,8 @@ public:
             .blocks = blocks,
             .fileExists = [this](const std::string& name) { return name == "Sales.txt" && salesFile; },
             .beforeDownloadMode = beforeDownloadMode,
+            .sleepInhibitor = sleepInhibitor,
+            .runObserver = *runObserver,
         });
         toolkit.RunMainWindow(*dialog);
     }
@@ -106,6 +109,8 @@ public:
     TestBlocks blocks = TestBlocks::PackageLike();
     bool salesFile = false;
     std::function<void()> beforeDownloadMode;
+    FakeSleepInhibitor sleepInhibitor;
+    RunObserver* runObserver = &NoRunObserver();
     std::unique_ptr<UpdateDialog> dialog;
     std::vector<ShownMessage> newMessages;
 };
