@@ -1,5 +1,6 @@
 #include "platform/PipeIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -23,7 +24,8 @@ bool MakeNonBlocking(int fd)
 }
 
 template <typename Transfer>
-long TransferWithDeadline(int fd, short events, std::uint32_t timeoutMs, Transfer transfer)
+long TransferWithDeadline(int fd, short events, std::uint32_t timeoutMs, const WhileWaiting& whileWaiting,
+                          Transfer transfer)
 {
     if (fd < 0 || !MakeNonBlocking(fd)) {
         return -1;
@@ -42,27 +44,37 @@ long TransferWithDeadline(int fd, short events, std::uint32_t timeoutMs, Transfe
         if (left.count() <= 0) {
             return -1;
         }
+        const auto slice = std::min<std::chrono::milliseconds::rep>(left.count(), kTransferSliceMs);
         pollfd entry{fd, events, 0};
-        const int ready = poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready == 0) {
-            return -1;
-        }
+        const int ready = poll(&entry, 1, static_cast<int>(slice));
         if (ready < 0 && errno != EINTR) {
             return -1;
+        }
+        if (ready == 0) {
+            if (whileWaiting) {
+                whileWaiting();
+            }
+            if (slice == left.count()) {
+                return -1;
+            }
         }
     }
 }
 
 }  // namespace
 
-long PosixPipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs)
+long PosixPipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+                        const WhileWaiting& whileWaiting)
 {
-    return TransferWithDeadline(handle, POLLOUT, timeoutMs, [&] { return write(handle, data, size); });
+    return TransferWithDeadline(handle, POLLOUT, timeoutMs, whileWaiting,
+                                [&] { return write(handle, data, size); });
 }
 
-long PosixPipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs)
+long PosixPipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+                       const WhileWaiting& whileWaiting)
 {
-    return TransferWithDeadline(handle, POLLIN, timeoutMs, [&] { return read(handle, buffer, size); });
+    return TransferWithDeadline(handle, POLLIN, timeoutMs, whileWaiting,
+                                [&] { return read(handle, buffer, size); });
 }
 
 void PosixPipeIo::Close(int handle)

@@ -20,9 +20,18 @@ std::string MessageLogLine(const std::string& caption, const std::string& text)
 void Toolkit::ShowMessage(MessageOwner owner, const std::string& caption, const std::string& text,
                           MessageIcon icon)
 {
-    std::fprintf(stderr, "%s\n", MessageLogLine(caption, text).c_str());
+    std::string line = MessageLogLine(caption, text);
+    const bool windowGone = owner == MessageOwner::MainWindow && ModalRunEnded();
+    if (windowGone) {
+        // The user closed the window while a step was still running: the step
+        // ends quietly rather than pop up a box for a window that is gone.
+        line.replace(0, line.find(": ") + 2, "closed: not shown: ");
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    ShowMessageBox(owner, caption, text, icon);
+    if (!windowGone) {
+        ShowMessageBox(owner, caption, text, icon);
+    }
 }
 
 }  // namespace korvel

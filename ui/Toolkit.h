@@ -2,6 +2,7 @@
 // implementation owns the widgets; tests use a recording fake. No Qt here.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,8 @@ public:
 
     // Logs "message: <caption>: <text>" to standard error, then shows the box
     // and returns when it is confirmed. Every message box goes through here.
+    // Once the main window's modal run has ended, a box it would own is only
+    // logged as not shown: the user has closed the program.
     void ShowMessage(MessageOwner owner, const std::string& caption, const std::string& text,
                      MessageIcon icon);
 
@@ -54,6 +57,9 @@ public:
     // returns the result given to EndModal.
     virtual int RunMainWindow(MainWindowEvents& events) = 0;
     virtual void EndModal(int result) = 0;
+    // True once the modal run has been ended, by EndModal or by the user
+    // (Escape, the close box), while its handlers are still running.
+    virtual bool ModalRunEnded() const { return false; }
     virtual void PostMessage(int message) = 0;
 
     // Controls of the main window.
@@ -74,6 +80,10 @@ public:
 
     // Dispatches every pending event of the thread without waiting.
     virtual void PumpMessages() = 0;
+    // Sleeps in the event loop until an event arrives or maxMs have passed, and
+    // dispatches what arrived; true when it did. A toolkit without an event loop
+    // to sleep in returns false at once, and the caller sleeps on its clock.
+    virtual bool WaitForMessages(std::uint32_t /*maxMs*/) { return false; }
 
 protected:
     virtual void ShowMessageBox(MessageOwner owner, const std::string& caption, const std::string& text,

@@ -38,7 +38,7 @@ void UpdateDialog::OnDownload()
     reportLeaveFailure = false;
 
     UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
-    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+    PrepareChannel(channel);
 
     switch (RunDownloadSteps(channel, run)) {
     case DownloadExit::Stop:
@@ -86,6 +86,11 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
         }
     }
 
+    // The main window is enabled until the first progress window: a user who
+    // closes it meanwhile ends the run, with the printer switched back.
+    if (WindowClosed("download")) {
+        return DownloadExit::Stop;
+    }
     if (!BeginDownloadMode(channel)) {
         return DownloadExit::Stop;
     }
@@ -97,6 +102,9 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
         LogStep("download: reopen failed, printer left in download mode");
         ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
         inDownloadMode = false;
+        return DownloadExit::Stop;
+    }
+    if (WindowClosed("download")) {
         return DownloadExit::Stop;
     }
 

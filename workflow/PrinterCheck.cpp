@@ -60,7 +60,7 @@ int UpdateDialog::OnPrinterCheck()
     std::string unitNumber;
 
     UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
-    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+    PrepareChannel(channel);
 
     if (!CheckPrinterCount(channel)) {
         env_.toolkit.EndModal(0);
@@ -80,6 +80,9 @@ int UpdateDialog::OnPrinterCheck()
             return 1;
         }
         unitNumber = identified;
+    }
+    if (WindowClosed("check")) {
+        return 1;
     }
     bool upToDate = false;
     if (!ReadPrinterVersions(channel, upToDate, nullptr, false)) {

@@ -66,6 +66,13 @@ void FakeToolkit::EndModal(int result)
     endResult = result;
 }
 
+void FakeToolkit::PressEscape()
+{
+    if (mainWindowEnabled) {
+        EndModal(0);
+    }
+}
+
 std::string FakeToolkit::ControlText(int id) const
 {
     const auto found = controlTexts.find(id);
@@ -98,6 +105,20 @@ void FakeToolkit::PumpMessages()
     if (onPump) {
         onPump();
     }
+}
+
+bool FakeToolkit::WaitForMessages(std::uint32_t maxMs)
+{
+    if (eventLoopClock == nullptr) {
+        return false;
+    }
+    idles.push_back(maxMs);
+    const bool eventComes = eventEveryMs != 0 && eventEveryMs <= maxMs;
+    eventLoopClock->Advance(eventComes ? eventEveryMs : maxMs);
+    if (eventComes) {
+        PumpMessages();  // what arrived is dispatched
+    }
+    return true;
 }
 
 void FakeToolkit::DeliverPosted()

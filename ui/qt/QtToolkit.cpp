@@ -8,6 +8,10 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace korvel {
 
@@ -48,6 +52,11 @@ void QtToolkit::EndModal(int result)
     if (running_ && mainWindow_ != nullptr) {
         mainWindow_->done(result);
     }
+}
+
+bool QtToolkit::ModalRunEnded() const
+{
+    return endRequested_ || (mainWindow_ != nullptr && mainWindow_->Ended());
 }
 
 void QtToolkit::PostMessage(int message)
@@ -123,6 +132,17 @@ void QtToolkit::RunAboutBox(const std::string& detail)
 void QtToolkit::PumpMessages()
 {
     QCoreApplication::processEvents();
+}
+
+bool QtToolkit::WaitForMessages(std::uint32_t maxMs)
+{
+    // The timer's own event ends the sleep when nothing else arrives first.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(static_cast<int>(std::min<std::uint32_t>(maxMs, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return true;
 }
 
 QDialog* QtToolkit::MainWindowWidget() const

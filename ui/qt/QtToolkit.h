@@ -18,6 +18,7 @@ public:
 
     int RunMainWindow(MainWindowEvents& events) override;
     void EndModal(int result) override;
+    bool ModalRunEnded() const override;
     void PostMessage(int message) override;
 
     void SetControlText(int id, const std::string& text) override;
@@ -32,6 +33,7 @@ public:
     std::unique_ptr<ProgressWindowView> CreateProgressWindow() override;
     void RunAboutBox(const std::string& detail) override;
     void PumpMessages() override;
+    bool WaitForMessages(std::uint32_t maxMs) override;
 
     // The main window while RunMainWindow runs, otherwise null.
     QDialog* MainWindowWidget() const;
