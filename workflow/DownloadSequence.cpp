@@ -8,15 +8,15 @@
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 #include "workflow/StepLog.h"
+#include "workflow/WorkflowTiming.h"
 
 #include <memory>
 
 namespace korvel {
 namespace {
 
-constexpr std::uint32_t kReopenPauseMs = 100;
-constexpr std::uint32_t kShowFullBarMs = 500;
-constexpr std::uint32_t kVersionCheckBudgetMs = 1000;
+// The "Version Check..." window's bar runs over the reply wait.
+constexpr std::uint32_t kVersionCheckBudgetMs = timing::kReplyWaitMs;
 
 }  // namespace
 
@@ -97,7 +97,7 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     inDownloadMode = true;
     // The printer presents itself anew in download mode.
     channel.Close();
-    env_.clock.Sleep(kReopenPauseMs);
+    env_.clock.Sleep(timing::kReopenPauseMs);
     if (!channel.Open()) {
         LogStep("download: reopen failed, printer left in download mode");
         ShowError(LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
@@ -115,13 +115,9 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     if (!ReadPrinterVersions(channel, run.upToDate, run.progress.get(), true)) {
         return DownloadExit::Stop;
     }
-    // Copies of up to 10 MB: when memory runs out, say so and switch back.
-    if (!images_.SelectActiveImages(activeSet)) {
-        ShowError(LoadString(str::kFirmwareFileMissing));
-        return DownloadExit::Stop;
-    }
+    images_.SelectActiveImages(activeSet);
     run.progress->SetPos(100);
-    waits_.WaitPumping(kShowFullBarMs);
+    waits_.WaitPumping(timing::kShowFullBarMs);
     run.progress.reset();
 
     lastUnitNumber = run.newUnitNumber;
@@ -176,7 +172,7 @@ void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)
     const bool left = EndDownloadMode(channel, run.progress.get());
     if (left && run.progress) {
         run.progress->SetPos(100);
-        waits_.WaitPumping(kShowFullBarMs);
+        waits_.WaitPumping(timing::kShowFullBarMs);
     }
     run.progress.reset();
     if (!run.upToDate) {
