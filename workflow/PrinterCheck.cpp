@@ -9,6 +9,7 @@
 #include "workflow/ExcludedUnitNumbers.h"
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
+#include "workflow/WorkflowTiming.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,13 +43,10 @@ std::string UpdateDialog::AppendAdvice(const std::string& text) const
 
 bool UpdateDialog::ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress)
 {
-    // The printer needs a second to prepare its answer.
-    constexpr std::uint32_t kReplyWaitMs = 1000;
-    constexpr std::uint32_t kReplyWaitStepMs = 100;
     if (!channel.RequestVersions()) {
         return false;
     }
-    waits_.WaitWithProgress(kReplyWaitMs, progress, kReplyWaitStepMs);
+    waits_.WaitWithProgress(timing::kReplyWaitMs, progress, timing::kReplyWaitStepMs);
     return channel.ReadVersions(versions);
 }
 
