@@ -17,6 +17,9 @@ namespace {
 // Timed state (a restart, an erase) shows up in the record within this time even
 // when nobody asks the printer anything.
 constexpr int kIdlePollMs = 250;
+// How late past the moment the link came free a transfer may be read and still
+// count as having waited for it.
+constexpr std::int32_t kLinkSlackMs = 2;
 constexpr std::size_t kMaxConnections = 256;
 // A daemon left running for days keeps the newest entries only.
 constexpr std::size_t kRecordEntryLimit = 100000;
@@ -37,6 +40,7 @@ SimDaemon::SimDaemon(const DaemonOptions& options, Clock& clock)
         bus_.AddPrinter(options.ScenarioOf(index));
     }
     readyAt_.resize(static_cast<std::size_t>(options.printers));
+    linkFreeAt_.resize(static_cast<std::size_t>(options.printers));
     linkRemainder_.resize(static_cast<std::size_t>(options.printers));
     bus_.record().SetEntryLimit(kRecordEntryLimit);
 }
@@ -288,9 +292,15 @@ void SimDaemon::Throttle(int printer, std::size_t size)
     const std::uint64_t total = static_cast<std::uint64_t>(size) * 1000U + linkRemainder_[index];
     linkRemainder_[index] = total % rate;
     const std::uint32_t now = clock_.TickCount();
-    const auto& pending = readyAt_[index];
-    const std::uint32_t from = pending && static_cast<std::int32_t>(*pending - now) > 0 ? *pending : now;
+    // A host that keeps the link busy gets its full rate: poll wakes the daemon
+    // a little after the link came free, and a transfer read that late is taken
+    // to have waited for it rather than to start now. Otherwise every transfer
+    // would lose that little and the link would run slower than its rate.
+    const auto& freeAt = linkFreeAt_[index];
+    const bool waited = freeAt && static_cast<std::int32_t>(now - *freeAt) <= kLinkSlackMs;
+    const std::uint32_t from = waited ? *freeAt : now;
     readyAt_[index] = from + static_cast<std::uint32_t>(total / rate);
+    linkFreeAt_[index] = readyAt_[index];
 }
 
 void SimDaemon::Reply(Connection& connection, const wire::Reply& reply, bool thenClose)

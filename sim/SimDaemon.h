@@ -77,9 +77,11 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::uint8_t> buffer_;
-    // Per printer: the tick before which its data pipe reads nothing more, and
-    // the sub-millisecond carry of the link rate.
+    // Per printer: the tick before which its data pipe reads nothing more (reset
+    // once passed), the tick its link came or comes free (kept), and the
+    // sub-millisecond carry of the link rate.
     std::vector<std::optional<std::uint32_t>> readyAt_;
+    std::vector<std::optional<std::uint32_t>> linkFreeAt_;
     std::vector<std::uint64_t> linkRemainder_;
 };
 
