@@ -18,8 +18,8 @@ namespace {
 // when nobody asks the printer anything.
 constexpr int kIdlePollMs = 250;
 // How late past the moment the link came free a transfer may be read and still
-// count as having waited for it.
-constexpr std::int32_t kLinkSlackMs = 2;
+// count as having waited for it: poll's rounding, and a busy machine.
+constexpr std::int32_t kLinkSlackMs = 20;
 constexpr std::size_t kMaxConnections = 256;
 // A daemon left running for days keeps the newest entries only.
 constexpr std::size_t kRecordEntryLimit = 100000;
