@@ -16,11 +16,13 @@ constexpr std::uint32_t kDefaultStepMs = 100;
 
 }  // namespace
 
-void TimedWaits::Idle(std::uint32_t ms)
+bool TimedWaits::Idle(std::uint32_t ms)
 {
-    if (!toolkit_.WaitForMessages(ms)) {
-        clock_.Sleep(ms);
+    if (toolkit_.WaitForMessages(ms)) {
+        return true;
     }
+    clock_.Sleep(ms);
+    return false;
 }
 
 void TimedWaits::WaitPumping(std::uint32_t ms)
@@ -44,9 +46,14 @@ void TimedWaits::WaitPumping(std::uint32_t ms)
 
 void TimedWaits::PumpUntil(std::uint32_t start, std::uint32_t ms)
 {
-    toolkit_.PumpMessages();
+    // Sleeping in the event loop dispatches as well; a step that did not sleep
+    // there dispatches once on its own.
+    bool dispatched = false;
     for (std::uint32_t elapsed = clock_.TickCount() - start; elapsed < ms; elapsed = clock_.TickCount() - start) {
-        Idle(ms - elapsed);
+        dispatched = Idle(ms - elapsed) || dispatched;
+    }
+    if (!dispatched) {
+        toolkit_.PumpMessages();
     }
 }
 

@@ -26,9 +26,10 @@ public:
     void WaitInSteps(std::uint32_t totalMs, ProgressDialog* progress, std::uint32_t stepMs);
 
 private:
-    // Sleeps in the toolkit's event loop, or on the clock when it has none.
-    void Idle(std::uint32_t ms);
-    // Dispatches, then idles until ms have passed since start.
+    // Sleeps in the toolkit's event loop (true), or on the clock when it has
+    // none (false).
+    bool Idle(std::uint32_t ms);
+    // Idles until ms have passed since start, dispatching at least once.
     void PumpUntil(std::uint32_t start, std::uint32_t ms);
 
     Toolkit& toolkit_;

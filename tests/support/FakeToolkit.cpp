@@ -102,6 +102,9 @@ std::unique_ptr<ProgressWindowView> FakeToolkit::CreateProgressWindow()
 void FakeToolkit::PumpMessages()
 {
     ++pumps;
+    if (eventLoopClock != nullptr) {
+        lastDispatchAt_ = eventLoopClock->Elapsed();
+    }
     if (onPump) {
         onPump();
     }
@@ -113,11 +116,19 @@ bool FakeToolkit::WaitForMessages(std::uint32_t maxMs)
         return false;
     }
     idles.push_back(maxMs);
-    const bool eventComes = eventEveryMs != 0 && eventEveryMs <= maxMs;
-    eventLoopClock->Advance(eventComes ? eventEveryMs : maxMs);
-    if (eventComes) {
-        PumpMessages();  // what arrived is dispatched
+    const std::uint64_t now = eventLoopClock->Elapsed();
+    // An event that came while nothing was dispatching is dispatched at once.
+    if (eventEveryMs != 0 && now / eventEveryMs > lastDispatchAt_ / eventEveryMs) {
+        PumpMessages();
+        return true;
     }
+    const std::uint64_t nextEvent = eventEveryMs == 0 ? UINT64_MAX : (now / eventEveryMs + 1) * eventEveryMs;
+    if (nextEvent - now > maxMs) {
+        eventLoopClock->Advance(maxMs);
+        return true;
+    }
+    eventLoopClock->Advance(static_cast<std::uint32_t>(nextEvent - now));
+    PumpMessages();  // what arrived is dispatched
     return true;
 }
 

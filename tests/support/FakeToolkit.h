@@ -64,8 +64,9 @@ public:
     void PressEscape();
 
     // An event loop to sleep in, on this clock; without one, waits sleep on
-    // their own clock. An event wakes it every eventEveryMs (0: none comes) and
-    // is dispatched, as a pump.
+    // their own clock. An event comes every eventEveryMs of the clock's time (0:
+    // none comes); a sleep dispatches one that is waiting at once, and one that
+    // comes meanwhile ends it and is dispatched, as a pump.
     VirtualClock* eventLoopClock = nullptr;
     std::uint32_t eventEveryMs = 0;
     std::vector<std::uint32_t> idles;  // maxMs of every sleep in the event loop
@@ -98,6 +99,7 @@ protected:
 
 private:
     MainWindowEvents* events_ = nullptr;
+    std::uint64_t lastDispatchAt_ = 0;
 };
 
 }  // namespace korvel::testing

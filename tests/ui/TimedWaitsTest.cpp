@@ -146,7 +146,7 @@ TEST(SteppedWaits, KeepToTheirLengthThoughEachStepsWorkTakesTime)
 
         EXPECT_EQ(toolkit.progressWindows.back()->barUpdates - updatesBefore, 300) << "every step advances";
         EXPECT_GE(clock.Elapsed(), 15000U);
-        EXPECT_LE(clock.Elapsed(), 15000U + 3U) << "only the last step's advance is added";
+        EXPECT_LE(clock.Elapsed(), 15000U + 6U) << "only the last step's own dispatches are added";
     }
 }
 

@@ -19,6 +19,8 @@ QtToolkit::QtToolkit() : icon_(LoadWindowIcon())
 {
 }
 
+QtToolkit::~QtToolkit() = default;
+
 int QtToolkit::RunMainWindow(MainWindowEvents& events)
 {
     MainWindow window(events, icon_);
@@ -137,11 +139,14 @@ void QtToolkit::PumpMessages()
 bool QtToolkit::WaitForMessages(std::uint32_t maxMs)
 {
     // The timer's own event ends the sleep when nothing else arrives first.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    deadline.start(static_cast<int>(std::min<std::uint32_t>(maxMs, std::numeric_limits<int>::max())));
+    if (!idleTimer_) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        idleTimer_->setTimerType(Qt::PreciseTimer);
+    }
+    idleTimer_->start(static_cast<int>(std::min<std::uint32_t>(maxMs, std::numeric_limits<int>::max())));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    idleTimer_->stop();
     return true;
 }
 

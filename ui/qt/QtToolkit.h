@@ -6,7 +6,10 @@
 
 #include <QIcon>
 
+#include <memory>
+
 class QDialog;
+class QTimer;
 
 namespace korvel {
 
@@ -15,6 +18,7 @@ class MainWindow;
 class QtToolkit final : public Toolkit {
 public:
     QtToolkit();
+    ~QtToolkit() override;
 
     int RunMainWindow(MainWindowEvents& events) override;
     void EndModal(int result) override;
@@ -47,6 +51,7 @@ private:
     QWidget* Control(int id) const;
 
     QIcon icon_;
+    std::unique_ptr<QTimer> idleTimer_;  // ends each sleep of WaitForMessages
     MainWindow* mainWindow_ = nullptr;  // lives on RunMainWindow's stack
     bool running_ = false;
     bool endRequested_ = false;
