@@ -35,10 +35,10 @@ def measure(bench, quick):
     results["start"] = bench.start_to_first_request(1 if quick else 5)
 
     log("data path against a raw writer")
-    results["data_path"] = bench.data_path(1 if quick else 9)
+    results["data_path"] = bench.data_path(1 if quick else 21)
     # Unthrottled, the link is as fast as the printer takes the data: the raw
-    # writer's best time, measured in this run.
-    printer_s = results["data_path"]["raw_best_s"]
+    # writer's time, measured in this run.
+    printer_s = results["data_path"]["raw_median_s"]
 
     if not quick:
         for name, rate in (("update_400k", DEMO_LINK_RATE), ("update_unthrottled", 0)):

@@ -70,12 +70,11 @@ class Bench:
             measured = json.loads(result.stdout)
         finally:
             simulator.close()
-        # Other work on the machine only ever adds time: the best send of each
-        # way is the truest, and their ratio the figure.
-        measured["tool_best_s"] = min(measured["tool_s"])
-        measured["raw_best_s"] = min(measured["raw_s"])
-        measured["ratio"] = measured["raw_best_s"] / measured["tool_best_s"]
-        measured["ratio_of_medians"] = statistics.median(measured["raw_s"]) / statistics.median(measured["tool_s"])
+        # Each trial sends both ways back to back, so that other work on the
+        # machine weighs on both alike; the median trial is the figure.
+        ratios = [raw / tool for tool, raw in zip(measured["tool_s"], measured["raw_s"])]
+        measured["ratio"] = statistics.median(ratios)
+        measured["raw_median_s"] = statistics.median(measured["raw_s"])
         return measured
 
     # ---- Updates -------------------------------------------------------------------
