@@ -14,6 +14,8 @@ import sys
 import tempfile
 import time
 
+# Nothing is written into the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from benchlib import procfs, report  # noqa: E402
