@@ -14,14 +14,16 @@ bool StoppablePipeIo::Stopped()
     return true;
 }
 
-long StoppablePipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs)
+long StoppablePipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+                            const WhileWaiting& whileWaiting)
 {
-    return Stopped() ? -1 : pipes_.Write(handle, data, size, timeoutMs);
+    return Stopped() ? -1 : pipes_.Write(handle, data, size, timeoutMs, whileWaiting);
 }
 
-long StoppablePipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs)
+long StoppablePipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+                           const WhileWaiting& whileWaiting)
 {
-    return Stopped() ? -1 : pipes_.Read(handle, buffer, size, timeoutMs);
+    return Stopped() ? -1 : pipes_.Read(handle, buffer, size, timeoutMs, whileWaiting);
 }
 
 }  // namespace korvel::cli

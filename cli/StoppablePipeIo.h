@@ -13,8 +13,10 @@ class StoppablePipeIo final : public PipeIo {
 public:
     StoppablePipeIo(PipeIo& pipes, InterruptGuard& guard) : pipes_(pipes), guard_(guard) {}
 
-    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) override;
-    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) override;
+    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+               const WhileWaiting& whileWaiting) override;
+    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+              const WhileWaiting& whileWaiting) override;
     void Close(int handle) override { pipes_.Close(handle); }
 
 private:

@@ -150,7 +150,7 @@ std::uint32_t UsbChannel::Write(const void* bytes, std::uint32_t n, std::uint32_
         SetError(ChannelError::NotReady);
         return 0;
     }
-    return TransferResult(pipes_.Write(writeHandle_, bytes, n, timeoutMs), n);
+    return TransferResult(pipes_.Write(writeHandle_, bytes, n, timeoutMs, whileWaiting_), n);
 }
 
 std::uint32_t UsbChannel::Read(void* buffer, std::uint32_t n, std::uint32_t timeoutMs)
@@ -159,7 +159,7 @@ std::uint32_t UsbChannel::Read(void* buffer, std::uint32_t n, std::uint32_t time
         SetError(ChannelError::NotReady);
         return 0;
     }
-    return TransferResult(pipes_.Read(readHandle_, buffer, n, timeoutMs), n);
+    return TransferResult(pipes_.Read(readHandle_, buffer, n, timeoutMs, whileWaiting_), n);
 }
 
 std::uint32_t UsbChannel::TransferResult(long moved, std::uint32_t n)

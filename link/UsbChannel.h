@@ -4,14 +4,15 @@
 #pragma once
 
 #include "link/PrinterReplies.h"
+#include "platform/PipeIo.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace korvel {
 
 class Clock;
-class PipeIo;
 class VendorUsbLibrary;
 
 enum class ChannelError : std::int32_t {
@@ -44,6 +45,11 @@ public:
     void Close();
     // pipe 0 = write pipe, 1 = read pipe.
     bool IsOpen(int pipe) const;
+
+    // Called after each slice of a transfer that has to wait for the printer,
+    // so that the caller's windows keep answering (a command's pauses are plain
+    // sleeps and call nothing).
+    void SetWhileWaiting(WhileWaiting whileWaiting) { whileWaiting_ = std::move(whileWaiting); }
 
     // One transfer each; the result equals n on success.
     std::uint32_t Write(const void* bytes, std::uint32_t n, std::uint32_t timeoutMs = kCommandTimeoutMs);
@@ -84,6 +90,7 @@ private:
     int readHandle_ = -1;
     std::uint16_t vendorId_ = 0;
     std::uint16_t productId_ = 0;
+    WhileWaiting whileWaiting_;
 };
 
 }  // namespace korvel

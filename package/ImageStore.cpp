@@ -1,13 +1,11 @@
 // Loading the embedded firmware blocks for one download attempt, choosing the
-// active set's copies, and releasing them all afterwards.
+// active set's images, and letting them go afterwards.
 #include "package/ImageStore.h"
 
 #include "package/FirmwarePackage.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <new>
 
 namespace korvel {
 namespace {
@@ -20,24 +18,7 @@ constexpr std::array<int, kKindCount> kBlockIds = {130, 133, kNoBlock, 131};
 constexpr std::int64_t kBaseExtraSec = 3;
 
 void Clear(FirmwareImage& image) {
-    image.length = 0;
-    image.buffer.reset();
-}
-
-// A copy of the bytes, or an empty image when memory runs out.
-bool CopyInto(FirmwareImage& image, const std::uint8_t* data, std::uint32_t length) {
-    Clear(image);
-    if (length == 0) {
-        return true;
-    }
-    try {
-        image.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    std::memcpy(image.buffer.get(), data, length);
-    image.length = length;
-    return true;
+    image = FirmwareImage{};
 }
 
 std::uint32_t ToMilliseconds(std::int64_t seconds) {
@@ -63,7 +44,9 @@ bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
     if (block.empty() || block.size() > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
-    return CopyInto(image, block.data(), static_cast<std::uint32_t>(block.size()));
+    image.bytes = block.data();
+    image.length = static_cast<std::uint32_t>(block.size());
+    return true;
 }
 
 bool ImageStore::LoadImages(const KindFlags& kindInSet) {
@@ -92,18 +75,9 @@ bool ImageStore::LoadImages(const KindFlags& kindInSet) {
     return true;
 }
 
-bool ImageStore::SelectActiveImages(int activeSet) {
-    const auto& chosen = setImages_[activeSet == 2 ? 1 : 0];
-    for (std::size_t kind = 0; kind < activeImages_.size(); ++kind) {
-        if (!CopyInto(activeImages_[kind], chosen[kind].data(), chosen[kind].length)) {
-            for (auto& image : activeImages_) {
-                Clear(image);
-            }
-            return false;
-        }
-    }
+void ImageStore::SelectActiveImages(int activeSet) {
+    activeImages_ = setImages_[activeSet == 2 ? 1 : 0];
     activeProgressBaseMs_ = progressBaseMs(activeSet);
-    return true;
 }
 
 void ImageStore::FreeImages() {

@@ -6,17 +6,19 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
 namespace korvel {
 
 class FirmwarePackage;
 
+// One embedded data block as a download sends it. The blocks are read-only and
+// live as long as the program, so an image refers to the block's own bytes:
+// nothing is copied, and a download holds no memory beyond the pages it reads.
 struct FirmwareImage {
-    std::unique_ptr<std::uint8_t[]> buffer;
+    const std::uint8_t* bytes = nullptr;  // null when empty
     std::uint32_t length = 0;
 
-    const std::uint8_t* data() const { return buffer.get(); }
+    const std::uint8_t* data() const { return bytes; }
 };
 
 using KindFlags = std::array<std::array<bool, 4>, 2>;  // [set - 1][kind]
@@ -27,8 +29,7 @@ public:
 
     bool LoadImageResource(int kind, FirmwareImage& image) const;
     bool LoadImages(const KindFlags& kindInSet);
-    // False, with every active image empty, when memory for the copies runs out.
-    bool SelectActiveImages(int activeSet);
+    void SelectActiveImages(int activeSet);
     void FreeImages();
 
     const FirmwareImage& image(int set, int kind) const;

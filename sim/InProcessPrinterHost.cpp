@@ -215,44 +215,71 @@ std::uint32_t InProcessPrinterHost::LinkTime(const SimulatedPrinter& printer, st
     return static_cast<std::uint32_t>(total / rate);
 }
 
-long InProcessPrinterHost::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs)
+bool InProcessPrinterHost::WaitSliced(std::uint32_t ms, const OpenPipe& open, const WhileWaiting& whileWaiting)
+{
+    std::uint32_t left = ms;
+    while (left > 0) {
+        const std::uint32_t slice = std::min(left, kTransferSliceMs);
+        clock_.Advance(slice);
+        left -= slice;
+        if (whileWaiting) {
+            whileWaiting();
+        }
+        // A printer that goes away ends the wait at once, as its socket would.
+        if (!open.printer->IsCurrent(open.session)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+long InProcessPrinterHost::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+                                 const WhileWaiting& whileWaiting)
 {
     RunDueHooks();
-    OpenPipe* open = Lookup(handle, "write");
-    if (open == nullptr) {
+    OpenPipe* found = Lookup(handle, "write");
+    if (found == nullptr) {
         return -1;
     }
-    SimulatedPrinter& printer = *open->printer;
-    if (!printer.IsCurrent(open->session)) {
+    // A copy: what runs between the slices may close the handle.
+    const OpenPipe open = *found;
+    SimulatedPrinter& printer = *open.printer;
+    if (!printer.IsCurrent(open.session)) {
         return -1;
     }
-    if (open->pipe == PipeKind::Write) {
+    if (open.pipe == PipeKind::Write) {
         const std::uint32_t linkTime = LinkTime(printer, size);
         if (linkTime > timeoutMs) {
-            clock_.Advance(timeoutMs);
-            bus_.record().AddEvent(printer.index(), "a write of " + std::to_string(size)
-                                                        + " bytes did not get through the link in time");
+            if (WaitSliced(timeoutMs, open, whileWaiting)) {
+                bus_.record().AddEvent(printer.index(), "a write of " + std::to_string(size)
+                                                            + " bytes did not get through the link in time");
+            }
             RunDueHooks();
             return -1;
         }
-        clock_.Advance(linkTime);
+        if (!WaitSliced(linkTime, open, whileWaiting)) {
+            RunDueHooks();
+            return -1;
+        }
     }
-    const auto outcome = printer.Write(open->session, open->pipe, static_cast<const std::uint8_t*>(data), size);
+    const auto outcome = printer.Write(open.session, open.pipe, static_cast<const std::uint8_t*>(data), size);
     if (outcome == WriteOutcome::NotAccepted) {
-        clock_.Advance(timeoutMs);
+        WaitSliced(timeoutMs, open, whileWaiting);
     }
     RunDueHooks();
     return outcome == WriteOutcome::Accepted ? static_cast<long>(size) : -1;
 }
 
-long InProcessPrinterHost::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs)
+long InProcessPrinterHost::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+                                const WhileWaiting& whileWaiting)
 {
     RunDueHooks();
-    OpenPipe* open = Lookup(handle, "read");
-    if (open == nullptr) {
+    OpenPipe* found = Lookup(handle, "read");
+    if (found == nullptr) {
         return -1;
     }
-    ReadResult result = open->printer->Read(open->session, open->pipe, size);
+    const OpenPipe open = *found;
+    ReadResult result = open.printer->Read(open.session, open.pipe, size);
     long moved = -1;
     if (result.outcome == ReadResult::Outcome::Reply) {
         if (!result.bytes.empty()) {
@@ -260,7 +287,7 @@ long InProcessPrinterHost::Read(int handle, void* buffer, std::size_t size, std:
         }
         moved = static_cast<long>(result.bytes.size());
     } else if (result.outcome == ReadResult::Outcome::Nothing) {
-        clock_.Advance(timeoutMs);
+        WaitSliced(timeoutMs, open, whileWaiting);
     }
     RunDueHooks();
     return moved;

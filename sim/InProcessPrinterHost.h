@@ -16,8 +16,10 @@
 //
 // Transfers never block: a read with nothing to answer, or a write the printer
 // does not take in, moves the virtual clock on by the transfer's time limit and
-// fails; with a link rate a write moves it on by size / rate. A transfer on a
-// dropped pipe fails at once.
+// fails; with a link rate a write moves it on by size / rate. Time moves in
+// slices of at most kTransferSliceMs with the transfer's WhileWaiting called
+// after each, as a real transfer waits. A transfer on a dropped pipe fails at
+// once, also when the printer goes away while it waits.
 #pragma once
 
 #include "platform/PipeIo.h"
@@ -77,8 +79,10 @@ public:
     int UsbDeviceIoControl();
 
     // PipeIo
-    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) override;
-    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) override;
+    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+               const WhileWaiting& whileWaiting) override;
+    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+              const WhileWaiting& whileWaiting) override;
     void Close(int handle) override;
 
 private:
@@ -101,6 +105,8 @@ private:
     OpenPipe* Lookup(int handle, const char* operation);
     void NoteEntry(const TransferEntry& entry);
     void RunDueHooks();
+    // Moves the clock on by ms in slices; false when the pipe dropped meanwhile.
+    bool WaitSliced(std::uint32_t ms, const OpenPipe& open, const WhileWaiting& whileWaiting);
     // Virtual time a write of size bytes takes on the printer's link.
     std::uint32_t LinkTime(const SimulatedPrinter& printer, std::size_t size);
     void HostError(const std::string& text);

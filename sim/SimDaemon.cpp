@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +19,17 @@ namespace {
 // Timed state (a restart, an erase) shows up in the record within this time even
 // when nobody asks the printer anything.
 constexpr int kIdlePollMs = 250;
+// How late past the moment the link came free a transfer may be read and still
+// count as having waited for it: poll's rounding, and a busy machine.
+constexpr std::int32_t kLinkSlackMs = 20;
+
+// The host has another transfer queued behind the one just read.
+bool HasQueuedTransfer(int fd)
+{
+    int bytes = 0;
+    return ioctl(fd, SIOCINQ, &bytes) == 0 && bytes > 0;
+}
+
 constexpr std::size_t kMaxConnections = 256;
 // A daemon left running for days keeps the newest entries only.
 constexpr std::size_t kRecordEntryLimit = 100000;
@@ -36,8 +49,7 @@ SimDaemon::SimDaemon(const DaemonOptions& options, Clock& clock)
     for (int index = 0; index < options.printers; ++index) {
         bus_.AddPrinter(options.ScenarioOf(index));
     }
-    readyAt_.resize(static_cast<std::size_t>(options.printers));
-    linkRemainder_.resize(static_cast<std::size_t>(options.printers));
+    links_.resize(static_cast<std::size_t>(options.printers));
     bus_.record().SetEntryLimit(kRecordEntryLimit);
 }
 
@@ -100,10 +112,11 @@ bool SimDaemon::WriteReady(const Connection& connection)
     if (printer == nullptr || printer->scenario().faults.stopReading) {
         return false;
     }
-    if (readyAt_[index] && static_cast<std::int32_t>(clock_.TickCount() - *readyAt_[index]) < 0) {
+    std::optional<std::uint32_t>& readyAt = links_[index].readyAt;
+    if (readyAt && static_cast<std::int32_t>(clock_.TickCount() - *readyAt) < 0) {
         return false;
     }
-    readyAt_[index].reset();
+    readyAt.reset();
     return true;
 }
 
@@ -134,9 +147,9 @@ int SimDaemon::PollTimeoutMs()
 {
     int timeout = kIdlePollMs;
     const std::uint32_t now = clock_.TickCount();
-    for (const auto& readyAt : readyAt_) {
-        if (readyAt) {
-            const auto left = static_cast<std::int32_t>(*readyAt - now);
+    for (const Link& link : links_) {
+        if (link.readyAt) {
+            const auto left = static_cast<std::int32_t>(*link.readyAt - now);
             timeout = std::clamp(left, 0, timeout);
         }
     }
@@ -274,23 +287,31 @@ void SimDaemon::HandleTransfer(Connection& connection, short revents)
     if (outcome == WriteOutcome::Gone) {
         connection.fd.Reset();
     } else if (outcome == WriteOutcome::Accepted && connection.pipe == PipeKind::Write) {
-        Throttle(connection.printer, size);
+        Throttle(connection.printer, size, HasQueuedTransfer(connection.fd.get()));
     }
 }
 
-void SimDaemon::Throttle(int printer, std::size_t size)
+void SimDaemon::Throttle(int printer, std::size_t size, bool queuedBehind)
 {
     const std::uint32_t rate = bus_.printer(printer)->scenario().linkRate;
     if (rate == 0) {
         return;
     }
-    const auto index = static_cast<std::size_t>(printer);
-    const std::uint64_t total = static_cast<std::uint64_t>(size) * 1000U + linkRemainder_[index];
-    linkRemainder_[index] = total % rate;
+    Link& link = links_[static_cast<std::size_t>(printer)];
+    const std::uint64_t total = static_cast<std::uint64_t>(size) * 1000U + link.remainder;
+    link.remainder = total % rate;
     const std::uint32_t now = clock_.TickCount();
-    const auto& pending = readyAt_[index];
-    const std::uint32_t from = pending && static_cast<std::int32_t>(*pending - now) > 0 ? *pending : now;
-    readyAt_[index] = from + static_cast<std::uint32_t>(total / rate);
+    // A host that keeps the link busy gets its full rate. The daemon reads a
+    // transfer a little after the link came free (poll's rounding, a busy
+    // machine); one that was already queued behind the last transfer, or is
+    // read only a little late, is taken to have waited for the link rather
+    // than to start now, or the link would lose that much on every transfer.
+    const bool waited =
+        link.freeAt && (link.queuedBehind || static_cast<std::int32_t>(now - *link.freeAt) <= kLinkSlackMs);
+    const std::uint32_t from = waited ? *link.freeAt : now;
+    link.freeAt = from + static_cast<std::uint32_t>(total / rate);
+    link.readyAt = link.freeAt;
+    link.queuedBehind = queuedBehind;
 }
 
 void SimDaemon::Reply(Connection& connection, const wire::Reply& reply, bool thenClose)

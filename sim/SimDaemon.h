@@ -67,7 +67,9 @@ private:
     void DeliverReplies();
     void DropStalePipes();
     bool WriteReady(const Connection& connection);
-    void Throttle(int printer, std::size_t size);
+    // Holds the printer's data pipe for the link's time of the transfer just
+    // read; queuedBehind when the host has the next one queued already.
+    void Throttle(int printer, std::size_t size, bool queuedBehind);
 
     DaemonOptions options_;
     Clock& clock_;
@@ -77,10 +79,14 @@ private:
     std::vector<std::unique_ptr<Connection>> connections_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::uint8_t> buffer_;
-    // Per printer: the tick before which its data pipe reads nothing more, and
-    // the sub-millisecond carry of the link rate.
-    std::vector<std::optional<std::uint32_t>> readyAt_;
-    std::vector<std::uint64_t> linkRemainder_;
+    // The data pipe's link of each printer.
+    struct Link {
+        std::optional<std::uint32_t> readyAt;  // nothing more is read before it; reset once passed
+        std::optional<std::uint32_t> freeAt;   // where the last transfer's time on the link ends
+        std::uint64_t remainder = 0;           // sub-millisecond carry of the rate
+        bool queuedBehind = false;             // the next transfer was queued when the last was read
+    };
+    std::vector<Link> links_;
 };
 
 }  // namespace korvel::sim

@@ -20,8 +20,17 @@ std::string MessageLogLine(const std::string& caption, const std::string& text)
 void Toolkit::ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
                           MessageIcon icon)
 {
-    WriteLogLine(MessageLogLine(caption, text));
-    ShowMessageBox(messageId, owner, caption, text, icon);
+    std::string line = MessageLogLine(caption, text);
+    const bool windowGone = owner == MessageOwner::MainWindow && ModalRunEnded();
+    if (windowGone) {
+        // The user closed the window while a step was still running: the step
+        // ends quietly rather than pop up a box for a window that is gone.
+        line.replace(0, line.find(": ") + 2, "closed: not shown: ");
+    }
+    WriteLogLine(line);
+    if (!windowGone) {
+        ShowMessageBox(messageId, owner, caption, text, icon);
+    }
 }
 
 }  // namespace korvel

@@ -2,6 +2,7 @@
 // implementation owns the widgets; tests use a recording fake. No Qt here.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,9 @@ public:
     // and returns when it is confirmed. Every message box goes through here.
     // messageId is the string-table id of the main text (str::kNoStringId for
     // a text outside the table), so that a front end can tell messages apart
-    // without reading their texts.
+    // without reading their texts. Once the main window's modal run has ended,
+    // a box it would own is only logged as not shown: the user has closed the
+    // program.
     void ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
                      MessageIcon icon);
 
@@ -57,6 +60,9 @@ public:
     // returns the result given to EndModal.
     virtual int RunMainWindow(MainWindowEvents& events) = 0;
     virtual void EndModal(int result) = 0;
+    // True once the modal run has been ended, by EndModal or by the user
+    // (Escape, the close box), while its handlers are still running.
+    virtual bool ModalRunEnded() const { return false; }
     virtual void PostMessage(int message) = 0;
 
     // Controls of the main window.
@@ -77,6 +83,10 @@ public:
 
     // Dispatches every pending event of the thread without waiting.
     virtual void PumpMessages() = 0;
+    // Sleeps in the event loop until an event arrives or maxMs have passed, and
+    // dispatches what arrived; true when it did. A toolkit without an event loop
+    // to sleep in returns false at once, and the caller sleeps on its clock.
+    virtual bool WaitForMessages(std::uint32_t /*maxMs*/) { return false; }
 
 protected:
     virtual void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption,

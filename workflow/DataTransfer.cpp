@@ -11,6 +11,7 @@
 #include "workflow/KindTable.h"
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
+#include "workflow/WorkflowTiming.h"
 
 #include <algorithm>
 #include <array>
@@ -23,10 +24,6 @@ namespace {
 constexpr int kOutcomeSent = 0;
 constexpr int kOutcomeTimedOut = 2;
 constexpr int kOutcomeShortWrite = static_cast<int>(ChannelError::TransferFailed);
-
-constexpr std::uint32_t kEnterWaitStepMs = 50;
-constexpr std::uint32_t kPrepareWaitStepMs = 100;
-constexpr std::uint32_t kLeaveWaitStepMs = 100;
 
 std::uint32_t Milliseconds(std::int32_t seconds)
 {
@@ -74,7 +71,7 @@ bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
     progress.SetPos(0);
     progress.SetMessageById(str::kPleaseWait);
     progress.SetTimeBase(env_.clock.TickCount(), waitMs);
-    waits_.WaitWithProgress(waitMs, &progress, kEnterWaitStepMs);
+    waits_.WaitWithProgress(waitMs, &progress, timing::kEnterWaitStepMs);
     progress.SetPos(100);
     return true;
 }
@@ -100,7 +97,8 @@ bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
         if (!ok) {
             break;
         }
-        waits_.WaitWithProgress(Milliseconds(package_.prepareWaitSec[kind]), progress, kPrepareWaitStepMs);
+        waits_.WaitWithProgress(Milliseconds(package_.prepareWaitSec[kind]), progress,
+                                timing::kPrepareWaitStepMs);
         ok = channel.StartData(code);
         if (!ok) {
             break;
@@ -209,7 +207,7 @@ bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress
     const bool sent = channel.LeaveDownloadMode();
     channel.Close();
     LogStep("download: leave command %s", sent ? "written" : "not written");
-    waits_.WaitInSteps(Milliseconds(package_.leaveModeWaitSec), progress, kLeaveWaitStepMs);
+    waits_.WaitInSteps(Milliseconds(package_.leaveModeWaitSec), progress, timing::kLeaveWaitStepMs);
     // The printer restarts on its own from here, and no message that follows
     // keeps the computer awake. A second try after a failed leave goes without.
     sleepLock_.reset();

@@ -8,15 +8,15 @@
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 #include "workflow/StepLog.h"
+#include "workflow/WorkflowTiming.h"
 
 #include <memory>
 
 namespace korvel {
 namespace {
 
-constexpr std::uint32_t kReopenPauseMs = 100;
-constexpr std::uint32_t kShowFullBarMs = 500;
-constexpr std::uint32_t kVersionCheckBudgetMs = 1000;
+// The "Version Check..." window's bar runs over the reply wait.
+constexpr std::uint32_t kVersionCheckBudgetMs = timing::kReplyWaitMs;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ void UpdateDialog::OnDownload()
     reportLeaveFailure = false;
 
     UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
-    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+    PrepareChannel(channel);
 
     switch (RunDownloadSteps(channel, run)) {
     case DownloadExit::Stop:
@@ -89,6 +89,11 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
         }
     }
 
+    // The main window is enabled until the first progress window: a user who
+    // closes it meanwhile ends the run, with the printer switched back.
+    if (WindowClosed("download")) {
+        return DownloadExit::Stop;
+    }
     if (env_.beforeDownloadMode) {
         env_.beforeDownloadMode();
     }
@@ -98,13 +103,16 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     inDownloadMode = true;
     // The printer presents itself anew in download mode.
     channel.Close();
-    env_.clock.Sleep(kReopenPauseMs);
+    env_.clock.Sleep(timing::kReopenPauseMs);
     if (!channel.Open()) {
         LogStep("download: reopen failed, printer left in download mode");
         // Nothing more is done with the printer in this run.
         sleepLock_.reset();
         ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
         inDownloadMode = false;
+        return DownloadExit::Stop;
+    }
+    if (WindowClosed("download")) {
         return DownloadExit::Stop;
     }
 
@@ -115,13 +123,9 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     if (!ReadPrinterVersions(channel, run.upToDate, run.progress.get(), true)) {
         return DownloadExit::Stop;
     }
-    // Copies of up to 10 MB: when memory runs out, say so and switch back.
-    if (!images_.SelectActiveImages(activeSet)) {
-        ShowError(str::kFirmwareFileMissing, LoadString(str::kFirmwareFileMissing));
-        return DownloadExit::Stop;
-    }
+    images_.SelectActiveImages(activeSet);
     run.progress->SetPos(100);
-    waits_.WaitPumping(kShowFullBarMs);
+    waits_.WaitPumping(timing::kShowFullBarMs);
     run.progress.reset();
 
     lastUnitNumber = run.newUnitNumber;
@@ -176,7 +180,7 @@ void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)
     const bool left = EndDownloadMode(channel, run.progress.get());
     if (left && run.progress) {
         run.progress->SetPos(100);
-        waits_.WaitPumping(kShowFullBarMs);
+        waits_.WaitPumping(timing::kShowFullBarMs);
     }
     run.progress.reset();
     if (!run.upToDate) {

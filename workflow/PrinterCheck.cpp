@@ -9,6 +9,7 @@
 #include "workflow/ExcludedUnitNumbers.h"
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
+#include "workflow/WorkflowTiming.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,13 +43,10 @@ std::string UpdateDialog::AppendAdvice(const std::string& text) const
 
 bool UpdateDialog::ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress)
 {
-    // The printer needs a second to prepare its answer.
-    constexpr std::uint32_t kReplyWaitMs = 1000;
-    constexpr std::uint32_t kReplyWaitStepMs = 100;
     if (!channel.RequestVersions()) {
         return false;
     }
-    waits_.WaitWithProgress(kReplyWaitMs, progress, kReplyWaitStepMs);
+    waits_.WaitWithProgress(timing::kReplyWaitMs, progress, timing::kReplyWaitStepMs);
     return channel.ReadVersions(versions);
 }
 
@@ -61,7 +59,7 @@ int UpdateDialog::OnPrinterCheck()
     std::string unitNumber;
 
     UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
-    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+    PrepareChannel(channel);
 
     if (!CheckPrinterCount(channel)) {
         env_.toolkit.EndModal(0);
@@ -81,6 +79,9 @@ int UpdateDialog::OnPrinterCheck()
             return 1;
         }
         unitNumber = identified;
+    }
+    if (WindowClosed("check")) {
+        return 1;
     }
     bool upToDate = false;
     if (!ReadPrinterVersions(channel, upToDate, nullptr, false)) {

@@ -1,6 +1,7 @@
 #include "workflow/UpdateDialog.h"
 
 #include "app/StartupInputs.h"
+#include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
 #include "ui/StringTable.h"
 #include "workflow/KindTable.h"
@@ -108,6 +109,23 @@ void UpdateDialog::TransferDisplayStrings()
         after += " " + Shown(display.afterVersion[kind]) + "/" + Shown(display.afterChecksum[kind]);
     }
     LogStep("show: before%s after%s", before.c_str(), after.c_str());
+}
+
+bool UpdateDialog::WindowClosed(const char* operation)
+{
+    if (!env_.toolkit.ModalRunEnded()) {
+        return false;
+    }
+    LogStep("%s: the window was closed, stopping", operation);
+    return true;
+}
+
+void UpdateDialog::PrepareChannel(UsbChannel& channel)
+{
+    channel.SetIds(package_.vendorIdText(), package_.productIdText());
+    // A printer that is slow to take or give a transfer must not freeze the
+    // windows: they are served between the slices of its wait.
+    channel.SetWhileWaiting([this] { env_.toolkit.PumpMessages(); });
 }
 
 void UpdateDialog::ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,

@@ -126,6 +126,12 @@ private:
     DownloadExit RunDownloadSteps(UsbChannel& channel, DownloadRun& run);
     void StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded);
     void FinishExit(UsbChannel& channel, DownloadRun& run);
+    // True, and logged, once the user has ended the modal run while a step ran
+    // (the main window is enabled while a check or a download talks to the
+    // printer without a progress window).
+    bool WindowClosed(const char* operation);
+    // The package's ids, and window messages dispatched while a transfer waits.
+    void PrepareChannel(UsbChannel& channel);
     // A progress window shown with range 0..100 at 0 and the given time budget.
     std::unique_ptr<ProgressDialog> StartProgress(int captionId, std::uint32_t budgetMs);
 

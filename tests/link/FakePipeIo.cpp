@@ -21,10 +21,12 @@ void FakePipeIo::QueueWriteResult(long result)
     writeResults_.push_back(result);
 }
 
-long FakePipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs)
+long FakePipeIo::Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+                       const WhileWaiting& whileWaiting)
 {
     const auto* first = static_cast<const std::uint8_t*>(data);
-    writes.push_back({handle, Bytes(first, first + size), size, timeoutMs, clock_.Elapsed()});
+    writes.push_back(
+        {handle, Bytes(first, first + size), size, timeoutMs, clock_.Elapsed(), static_cast<bool>(whileWaiting)});
     if (writeResults_.empty()) {
         return static_cast<long>(size);
     }
@@ -33,9 +35,10 @@ long FakePipeIo::Write(int handle, const void* data, std::size_t size, std::uint
     return result;
 }
 
-long FakePipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs)
+long FakePipeIo::Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+                      const WhileWaiting& whileWaiting)
 {
-    PipeCall call{handle, {}, size, timeoutMs, clock_.Elapsed()};
+    PipeCall call{handle, {}, size, timeoutMs, clock_.Elapsed(), static_cast<bool>(whileWaiting)};
     if (replies_.empty()) {
         reads.push_back(call);
         return -1;

@@ -21,6 +21,7 @@ struct PipeCall {
     std::size_t size = 0;     // the size asked for
     std::uint32_t timeoutMs = 0;
     std::uint64_t at = 0;     // virtual time of the call
+    bool whileWaitingGiven = false;
 };
 
 class FakePipeIo final : public PipeIo {
@@ -34,9 +35,11 @@ public:
     // The next write reports `result` instead of the full size.
     void QueueWriteResult(long result);
 
-    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) override;
+    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+               const WhileWaiting& whileWaiting) override;
     // With nothing queued, a read times out like a printer that never answers.
-    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) override;
+    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+              const WhileWaiting& whileWaiting) override;
     void Close(int handle) override { closed.push_back(handle); }
 
     std::vector<PipeCall> writes;

@@ -364,6 +364,22 @@ TEST_F(UsbChannelTest, ReadTakesOneTransferFromTheReadPipe)
     EXPECT_EQ(pipes.reads[0].timeoutMs, kCommandTimeoutMs);
 }
 
+TEST_F(UsbChannelTest, EveryTransferCarriesTheCallerWhileItWaits)
+{
+    OpenChannel();
+    pipes.QueueReply({0xE4});
+    std::array<std::uint8_t, 1> buffer{};
+    channel.Write(buffer.data(), 1);
+    channel.SetWhileWaiting([] {});
+    channel.Write(buffer.data(), 1, 45'000);
+    channel.Read(buffer.data(), 1);
+    ASSERT_EQ(pipes.writes.size(), 2u);
+    EXPECT_FALSE(pipes.writes[0].whileWaitingGiven) << "nothing set yet";
+    EXPECT_TRUE(pipes.writes[1].whileWaitingGiven);
+    ASSERT_EQ(pipes.reads.size(), 1u);
+    EXPECT_TRUE(pipes.reads[0].whileWaitingGiven);
+}
+
 struct TransferCase {
     const char* name;
     bool isRead;

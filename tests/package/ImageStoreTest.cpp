@@ -1,5 +1,5 @@
 // The image store with small stand-in blocks: which blocks are loaded, the time
-// bases, the active copies, and that a failed load leaves nothing allocated.
+// bases, the active images, and that a failed load leaves nothing behind.
 #include "package/ImageStore.h"
 
 #include "package/FirmwarePackage.h"
@@ -128,21 +128,30 @@ TEST_F(ImageStoreTest, LoadImageResourceFindsEachKindsBlock) {
     }
 }
 
-TEST_F(ImageStoreTest, ActiveImagesAreSeparateCopiesOfTheChosenSet) {
+TEST_F(ImageStoreTest, ImagesAreTheEmbeddedBytesThemselves) {
+    // Nothing is copied: a download holds no memory for its images.
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
-    ASSERT_TRUE(store.SelectActiveImages(1));
+    store.SelectActiveImages(1);
+    for (const auto& [kind, id] : {std::pair{0, 130}, std::pair{1, 133}, std::pair{3, 131}}) {
+        EXPECT_EQ(store.image(1, kind).data(), blocks.blocks[id].data()) << "kind " << kind;
+        EXPECT_EQ(store.activeImage(kind).data(), blocks.blocks[id].data()) << "kind " << kind;
+    }
+}
+
+TEST_F(ImageStoreTest, ActiveImagesAreThoseOfTheChosenSet) {
+    ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
+    store.SelectActiveImages(1);
     for (int kind = 0; kind < kKindCount; ++kind) {
         const FirmwareImage& active = store.activeImage(kind);
         const FirmwareImage& source = store.image(1, kind);
         ASSERT_EQ(active.length, source.length);
         if (source.length != 0) {
-            EXPECT_NE(active.data(), source.data());
             EXPECT_EQ(0, std::memcmp(active.data(), source.data(), source.length));
         }
     }
     EXPECT_EQ(store.activeProgressBaseMs(), 78'000u);
 
-    ASSERT_TRUE(store.SelectActiveImages(2));
+    store.SelectActiveImages(2);
     for (int kind = 0; kind < kKindCount; ++kind) {
         EXPECT_EQ(store.activeImage(kind).length, 0u);
         EXPECT_EQ(store.activeImage(kind).data(), nullptr);
@@ -153,7 +162,7 @@ TEST_F(ImageStoreTest, ActiveImagesAreSeparateCopiesOfTheChosenSet) {
 
 TEST_F(ImageStoreTest, FreeImagesReleasesAllAndIsHarmlessTwice) {
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
-    ASSERT_TRUE(store.SelectActiveImages(1));
+    store.SelectActiveImages(1);
     store.FreeImages();
     ExpectNothingAllocated();
     store.FreeImages();

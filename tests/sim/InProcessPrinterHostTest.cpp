@@ -80,6 +80,60 @@ TEST_F(InProcessPrinterHostTest, LinkRateMakesWritesTakeTime)
     EXPECT_EQ(clock.Elapsed(), 1300u);
 }
 
+// A transfer that waits moves time in slices of at most 100 ms and lets the
+// caller act after each, as a transfer on a real socket does.
+struct SliceCase {
+    const char* name;
+    std::uint32_t linkRate;
+    bool stopReading;
+    bool read;  // a reply read with nothing to answer, otherwise a 1000-byte write
+    std::uint32_t timeoutMs;
+    std::vector<std::uint64_t> servedAt;  // virtual time of each call after a slice
+    std::uint64_t elapsed;
+    bool succeeds;
+};
+
+class SlicedWaitTest : public InProcessFixture, public ::testing::WithParamInterface<SliceCase> {};
+
+TEST_P(SlicedWaitTest, TimeMovesInSlicesWithTheCallerServedAfterEach)
+{
+    const SliceCase& c = GetParam();
+    PrinterScenario scenario;
+    scenario.linkRate = c.linkRate;
+    scenario.faults.stopReading = c.stopReading;
+    host.AddPrinter(scenario);
+    ASSERT_TRUE(channel.Open());
+    std::vector<std::uint64_t> servedAt;
+    channel.SetWhileWaiting([&] { servedAt.push_back(clock.Elapsed()); });
+
+    std::array<std::uint8_t, 1000> bytes{};
+    const std::uint32_t moved = c.read ? channel.Read(bytes.data(), 36, c.timeoutMs)
+                                       : channel.Write(bytes.data(), 1000, c.timeoutMs);
+    EXPECT_EQ(moved != 0, c.succeeds);
+    EXPECT_EQ(servedAt, c.servedAt);
+    EXPECT_EQ(clock.Elapsed(), c.elapsed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, SlicedWaitTest,
+    ::testing::Values(SliceCase{"ReadWithoutAnswer", 0, false, true, 250, {100, 200, 250}, 250, false},
+                      SliceCase{"ReadOfExactlyTwoSlices", 0, false, true, 200, {100, 200}, 200, false},
+                      SliceCase{"StalledWrite", 0, true, false, 320, {100, 200, 300, 320}, 320, false},
+                      SliceCase{"SlowLink", 3000, false, false, 3000, {100, 200, 300, 333}, 333, true},
+                      SliceCase{"LinkSlowerThanTheLimit", 3000, false, false, 150, {100, 150}, 150, false},
+                      SliceCase{"FastWriteDoesNotWait", 0, false, false, 3000, {}, 0, true}),
+    testing::CaseName());
+
+TEST_F(InProcessPrinterHostTest, PrinterGoneDuringAWaitEndsItAtOnce)
+{
+    host.AddPrinter();
+    ASSERT_TRUE(channel.Open());
+    channel.SetWhileWaiting([this] { host.printer(0).Unplug(); });
+    std::array<std::uint8_t, 36> reply{};
+    EXPECT_EQ(channel.Read(reply.data(), reply.size(), 3000), 0u);
+    EXPECT_EQ(clock.Elapsed(), 100u);
+}
+
 TEST_F(InProcessPrinterHostTest, HookUnplugsAfterAnAmountOfData)
 {
     host.AddPrinter();
@@ -116,7 +170,7 @@ TEST_F(InProcessPrinterHostTest, MisuseOfHandlesAndPipesIsRecorded)
     host.AddPrinter();
     const std::array<std::uint8_t, 4> bytes{1, 2, 3, 4};
     std::array<std::uint8_t, 4> buffer{};
-    EXPECT_EQ(host.Write(42, bytes.data(), bytes.size(), 100), -1);
+    EXPECT_EQ(host.Write(42, bytes.data(), bytes.size(), 100, {}), -1);
     host.Close(42);
     ASSERT_EQ(library.SetVenderID(0x1F0C), 1);
     const unsigned short productId = 0x52A7;
@@ -124,9 +178,9 @@ TEST_F(InProcessPrinterHostTest, MisuseOfHandlesAndPipesIsRecorded)
     EXPECT_EQ(library.UsbOpenBulk("PIPE02", 0), -1);
     const int readPipe = library.UsbOpenBulk("PIPE01", 0);
     ASSERT_GE(readPipe, 0);
-    host.Write(readPipe, bytes.data(), bytes.size(), 100);
+    host.Write(readPipe, bytes.data(), bytes.size(), 100, {});
     const int writePipe = library.UsbOpenBulk("PIPE00", 0);
-    host.Read(writePipe, buffer.data(), buffer.size(), 100);
+    host.Read(writePipe, buffer.data(), buffer.size(), 100, {});
     library.UsbDeviceIoControl(readPipe, 0, nullptr, 0, nullptr, 0, nullptr);
     host.Close(readPipe);
     host.Close(writePipe);

@@ -66,6 +66,13 @@ void FakeToolkit::EndModal(int result)
     endResult = result;
 }
 
+void FakeToolkit::PressEscape()
+{
+    if (mainWindowEnabled) {
+        EndModal(0);
+    }
+}
+
 std::string FakeToolkit::ControlText(int id) const
 {
     const auto found = controlTexts.find(id);
@@ -95,9 +102,34 @@ std::unique_ptr<ProgressWindowView> FakeToolkit::CreateProgressWindow()
 void FakeToolkit::PumpMessages()
 {
     ++pumps;
+    if (eventLoopClock != nullptr) {
+        lastDispatchAt_ = eventLoopClock->Elapsed();
+    }
     if (onPump) {
         onPump();
     }
+}
+
+bool FakeToolkit::WaitForMessages(std::uint32_t maxMs)
+{
+    if (eventLoopClock == nullptr) {
+        return false;
+    }
+    idles.push_back(maxMs);
+    const std::uint64_t now = eventLoopClock->Elapsed();
+    // An event that came while nothing was dispatching is dispatched at once.
+    if (eventEveryMs != 0 && now / eventEveryMs > lastDispatchAt_ / eventEveryMs) {
+        PumpMessages();
+        return true;
+    }
+    const std::uint64_t nextEvent = eventEveryMs == 0 ? UINT64_MAX : (now / eventEveryMs + 1) * eventEveryMs;
+    if (nextEvent - now > maxMs) {
+        eventLoopClock->Advance(maxMs);
+        return true;
+    }
+    eventLoopClock->Advance(static_cast<std::uint32_t>(nextEvent - now));
+    PumpMessages();  // what arrived is dispatched
+    return true;
 }
 
 void FakeToolkit::DeliverPosted()

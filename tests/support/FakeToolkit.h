@@ -2,6 +2,7 @@
 // at once, so that the workflow runs in tests without Qt.
 #pragma once
 
+#include "platform/VirtualClock.h"
 #include "ui/Toolkit.h"
 
 #include <deque>
@@ -36,6 +37,7 @@ class FakeToolkit final : public Toolkit {
 public:
     int RunMainWindow(MainWindowEvents& events) override;
     void EndModal(int result) override;
+    bool ModalRunEnded() const override { return ended; }
     void PostMessage(int message) override { posted.push_back(message); }
 
     void SetControlText(int id, const std::string& text) override { controlTexts[id] = text; }
@@ -54,9 +56,21 @@ public:
         aboutDetail = detail;
     }
     void PumpMessages() override;
+    bool WaitForMessages(std::uint32_t maxMs) override;
 
     // Delivers the posted messages to the window the toolkit runs.
     void DeliverPosted();
+    // The user presses Escape in the main window: the modal run ends, unless a
+    // progress window has the main window disabled.
+    void PressEscape();
+
+    // An event loop to sleep in, on this clock; without one, waits sleep on
+    // their own clock. An event comes every eventEveryMs of the clock's time (0:
+    // none comes); a sleep dispatches one that is waiting at once, and one that
+    // comes meanwhile ends it and is dispatched, as a pump.
+    VirtualClock* eventLoopClock = nullptr;
+    std::uint32_t eventEveryMs = 0;
+    std::vector<std::uint32_t> idles;  // maxMs of every sleep in the event loop
 
     // Called on every pump: lets a test act while the workflow waits.
     std::function<void()> onPump;
@@ -86,6 +100,7 @@ protected:
 
 private:
     MainWindowEvents* events_ = nullptr;
+    std::uint64_t lastDispatchAt_ = 0;
 };
 
 }  // namespace korvel::testing

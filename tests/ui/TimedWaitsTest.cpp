@@ -9,15 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvel {
 namespace {
 
 using testing::FakeToolkit;
 
-TEST(WaitPumping, WaitsAtLeastTheTimeAndPumpsOncePerMillisecond)
+TEST(WaitPumping, WaitsAtLeastTheTimeAfterOneDispatch)
 {
     struct Case {
         std::uint32_t ms;
@@ -28,7 +30,31 @@ TEST(WaitPumping, WaitsAtLeastTheTimeAndPumpsOncePerMillisecond)
         VirtualClock clock(123456);
         TimedWaits(toolkit, clock).WaitPumping(c.ms);
         EXPECT_EQ(clock.Elapsed(), c.elapsed) << c.ms << " ms";
-        EXPECT_EQ(toolkit.pumps, static_cast<long>(c.elapsed)) << c.ms << " ms";
+        EXPECT_EQ(toolkit.pumps, 1) << c.ms << " ms: no waking every millisecond";
+    }
+}
+
+TEST(WaitPumping, SleepsInTheEventLoopAndDispatchesAfterEachWake)
+{
+    struct Case {
+        std::uint32_t ms;
+        std::uint32_t eventEveryMs;  // 0: no event comes
+        std::vector<std::uint32_t> idles;
+    };
+    const Case cases[] = {
+        {100, 0, {100}},
+        {100, 30, {100, 70, 40, 10}},
+        {0, 0, {1}},  // even a wait of 0 ms sleeps 1 ms after its dispatch
+        {5, 1, {5, 4, 3, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        FakeToolkit toolkit;
+        VirtualClock clock(5000);
+        toolkit.eventLoopClock = &clock;
+        toolkit.eventEveryMs = c.eventEveryMs;
+        TimedWaits(toolkit, clock).WaitPumping(c.ms);
+        EXPECT_EQ(toolkit.idles, c.idles) << c.ms << " ms, events every " << c.eventEveryMs;
+        EXPECT_EQ(clock.Elapsed(), std::max<std::uint64_t>(c.ms, 1));
     }
 }
 
@@ -99,6 +125,29 @@ TEST_P(SteppedWaits, WaitWholeStepsAndAdvanceAfterEach)
 
     EXPECT_EQ(clock.Elapsed(), c.elapsed);
     EXPECT_EQ(toolkit.progressWindows.back()->barUpdates - updatesBefore, c.advances);
+}
+
+TEST(SteppedWaits, KeepToTheirLengthThoughEachStepsWorkTakesTime)
+{
+    for (const bool eventLoop : {false, true}) {
+        FakeToolkit toolkit;
+        VirtualClock clock(0xFFFFFF00U);  // the counter wraps during the wait
+        if (eventLoop) {
+            toolkit.eventLoopClock = &clock;
+        }
+        ProgressDialog progress(toolkit, clock, str::kInitializing);
+        ASSERT_TRUE(progress.Create());
+        progress.SetTimeBase(clock.TickCount(), 1'000'000);
+        // Every dispatch, such as a repaint after the bar moved, takes 3 ms.
+        toolkit.onPump = [&] { clock.Advance(3); };
+        const int updatesBefore = toolkit.progressWindows.back()->barUpdates;
+
+        TimedWaits(toolkit, clock).WaitWithProgress(15000, &progress, 50);
+
+        EXPECT_EQ(toolkit.progressWindows.back()->barUpdates - updatesBefore, 300) << "every step advances";
+        EXPECT_GE(clock.Elapsed(), 15000U);
+        EXPECT_LE(clock.Elapsed(), 15000U + 6U) << "only the last step's own dispatches are added";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

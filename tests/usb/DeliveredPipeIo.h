@@ -18,17 +18,19 @@ namespace korvel::testing {
 
 class DeliveredPipeIo final : public PipeIo {
 public:
-    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) override
+    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+               const WhileWaiting& whileWaiting) override
     {
         {
             std::lock_guard<std::mutex> guard(lock_);
             writeHandles_.insert(handle);
         }
-        return pipes_.Write(handle, data, size, timeoutMs);
+        return pipes_.Write(handle, data, size, timeoutMs, whileWaiting);
     }
-    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) override
+    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+              const WhileWaiting& whileWaiting) override
     {
-        return pipes_.Read(handle, buffer, size, timeoutMs);
+        return pipes_.Read(handle, buffer, size, timeoutMs, whileWaiting);
     }
     void Close(int handle) override
     {

@@ -17,15 +17,17 @@ class RecordingPipes final : public PipeIo {
 public:
     explicit RecordingPipes(PipeIo& inner) : inner_(inner) {}
 
-    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs) override
+    long Write(int handle, const void* data, std::size_t size, std::uint32_t timeoutMs,
+               const WhileWaiting& whileWaiting) override
     {
         const auto* bytes = static_cast<const std::uint8_t*>(data);
         writes.emplace_back(bytes, bytes + size);
-        return inner_.Write(handle, data, size, timeoutMs);
+        return inner_.Write(handle, data, size, timeoutMs, whileWaiting);
     }
-    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs) override
+    long Read(int handle, void* buffer, std::size_t size, std::uint32_t timeoutMs,
+              const WhileWaiting& whileWaiting) override
     {
-        return inner_.Read(handle, buffer, size, timeoutMs);
+        return inner_.Read(handle, buffer, size, timeoutMs, whileWaiting);
     }
     void Close(int handle) override { inner_.Close(handle); }
 

@@ -69,6 +69,12 @@ void MainWindow::reject()
     QDialog::reject();
 }
 
+void MainWindow::done(int result)
+{
+    ended_ = true;
+    QDialog::done(result);
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

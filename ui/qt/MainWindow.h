@@ -25,6 +25,9 @@ public:
 
     // Escape and the close box end here; ignored while the window is disabled.
     void reject() override;
+    void done(int result) override;
+    // The modal run has been ended; the handler that is running goes on.
+    bool Ended() const { return ended_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -37,6 +40,7 @@ private:
 
     MainWindowEvents& events_;
     DialogControls controls_;
+    bool ended_ = false;
 };
 
 }  // namespace korvel

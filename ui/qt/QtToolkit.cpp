@@ -8,12 +8,18 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace korvel {
 
 QtToolkit::QtToolkit() : icon_(LoadWindowIcon())
 {
 }
+
+QtToolkit::~QtToolkit() = default;
 
 int QtToolkit::RunMainWindow(MainWindowEvents& events)
 {
@@ -48,6 +54,11 @@ void QtToolkit::EndModal(int result)
     if (running_ && mainWindow_ != nullptr) {
         mainWindow_->done(result);
     }
+}
+
+bool QtToolkit::ModalRunEnded() const
+{
+    return endRequested_ || (mainWindow_ != nullptr && mainWindow_->Ended());
 }
 
 void QtToolkit::PostMessage(int message)
@@ -123,6 +134,20 @@ void QtToolkit::RunAboutBox(const std::string& detail)
 void QtToolkit::PumpMessages()
 {
     QCoreApplication::processEvents();
+}
+
+bool QtToolkit::WaitForMessages(std::uint32_t maxMs)
+{
+    // The timer's own event ends the sleep when nothing else arrives first.
+    if (!idleTimer_) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        idleTimer_->setTimerType(Qt::PreciseTimer);
+    }
+    idleTimer_->start(static_cast<int>(std::min<std::uint32_t>(maxMs, std::numeric_limits<int>::max())));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    idleTimer_->stop();
+    return true;
 }
 
 QDialog* QtToolkit::MainWindowWidget() const

@@ -6,7 +6,10 @@
 
 #include <QIcon>
 
+#include <memory>
+
 class QDialog;
+class QTimer;
 
 namespace korvel {
 
@@ -15,9 +18,11 @@ class MainWindow;
 class QtToolkit final : public Toolkit {
 public:
     QtToolkit();
+    ~QtToolkit() override;
 
     int RunMainWindow(MainWindowEvents& events) override;
     void EndModal(int result) override;
+    bool ModalRunEnded() const override;
     void PostMessage(int message) override;
 
     void SetControlText(int id, const std::string& text) override;
@@ -32,6 +37,7 @@ public:
     std::unique_ptr<ProgressWindowView> CreateProgressWindow() override;
     void RunAboutBox(const std::string& detail) override;
     void PumpMessages() override;
+    bool WaitForMessages(std::uint32_t maxMs) override;
 
     // The main window while RunMainWindow runs, otherwise null.
     QDialog* MainWindowWidget() const;
@@ -45,6 +51,7 @@ private:
     QWidget* Control(int id) const;
 
     QIcon icon_;
+    std::unique_ptr<QTimer> idleTimer_;  // ends each sleep of WaitForMessages
     MainWindow* mainWindow_ = nullptr;  // lives on RunMainWindow's stack
     bool running_ = false;
     bool endRequested_ = false;

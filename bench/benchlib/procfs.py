@@ -1,0 +1,68 @@
+"""What the kernel says about a running process: processor time, memory,
+descriptors and threads."""
+
+import os
+
+
+def cpu_seconds(pid):
+    """Processor time of all the process's threads, from their schedstat (ns)."""
+    total = 0
+    task_dir = f"/proc/{pid}/task"
+    for task in os.listdir(task_dir):
+        try:
+            with open(f"{task_dir}/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # a thread that ended meanwhile
+    return total / 1e9
+
+
+def status(pid):
+    """The fields of /proc/PID/status that the harness reads, in bytes or counts."""
+    fields = {}
+    with open(f"/proc/{pid}/status") as text:
+        for line in text:
+            name, _, value = line.partition(":")
+            parts = value.split()
+            if name in ("VmRSS", "VmHWM"):
+                fields[name] = int(parts[0]) * 1024
+            elif name == "Threads":
+                fields[name] = int(parts[0])
+    return fields
+
+
+def open_descriptors(pid):
+    return len(os.listdir(f"/proc/{pid}/fd"))
+
+
+def machine():
+    """A line or two about the machine the figures come from."""
+    model = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    system = "Linux"
+    try:
+        with open("/etc/os-release") as release:
+            for line in release:
+                if line.startswith("PRETTY_NAME="):
+                    system = line.split("=", 1)[1].strip().strip('"')
+    except OSError:
+        pass
+    memory = 0
+    with open("/proc/meminfo") as info:
+        for line in info:
+            if line.startswith("MemTotal:"):
+                memory = int(line.split()[1]) * 1024
+    return {
+        "processor": model,
+        "cores": os.cpu_count(),
+        "memory_gb": round(memory / 2**30, 1),
+        "system": system,
+        "kernel": os.uname().release,
+    }
