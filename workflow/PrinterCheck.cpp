@@ -5,6 +5,7 @@
 #include "link/IdentityQuery.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
+#include "ui/EscapedText.h"
 #include "ui/StringTable.h"
 #include "workflow/ExcludedUnitNumbers.h"
 #include "workflow/StepLog.h"
@@ -25,8 +26,8 @@ bool AllDecimalDigits(const std::string& text)
 std::string NotApplicableText(const PrinterVersions& versions)
 {
     const std::string format = LoadString(str::kNotApplicable);
-    const std::string data1 = versions.data[0].Text();
-    const std::string data2 = versions.data[1].Text();
+    const std::string data1 = EscapedText(versions.data[0].Text());
+    const std::string data2 = EscapedText(versions.data[1].Text());
     char text[512];
     std::snprintf(text, sizeof text, format.c_str(), data1.c_str(), static_cast<unsigned>(versions.data[0].checksum),
                   data2.c_str(), static_cast<unsigned>(versions.data[1].checksum));
@@ -116,9 +117,9 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
         ShowError(AppendAdvice(LoadString(str::kFailedTurnOffOn)));
         return false;
     }
-    LogStep("check: model=%s type=%c unit=%s error=%d printing=%d", identity.modelCode.c_str(),
-            identity.typeLetter != 0 ? identity.typeLetter : '?', identity.unitNumber.c_str(), identity.errorCode,
-            static_cast<int>(identity.printingFlag));
+    LogStep("check: model=%s type=%s unit=%s error=%d printing=%d", EscapedText(identity.modelCode).c_str(),
+            EscapedText(std::string(1, identity.typeLetter)).c_str(), EscapedText(identity.unitNumber).c_str(),
+            identity.errorCode, static_cast<int>(identity.printingFlag));
 
     if (strcasecmp(identity.modelCode.c_str(), modelCode.c_str()) != 0) {
         ShowError(AppendAdvice(LoadString(str::kNotConnected)));
@@ -161,11 +162,11 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
         ShowError(AppendAdvice(LoadString(str::kFailedVersionInformation)));
         return false;
     }
-    LogStep("check: printer holds %s/%s %s/%s %s/%s %s/%s", versions.data[0].Text().c_str(),
-            ChecksumText(versions.data[0].checksum).c_str(), versions.data[1].Text().c_str(),
-            ChecksumText(versions.data[1].checksum).c_str(), versions.data[2].Text().c_str(),
-            ChecksumText(versions.data[2].checksum).c_str(), versions.data[3].Text().c_str(),
-            ChecksumText(versions.data[3].checksum).c_str());
+    std::string held;
+    for (const DataVersion& version : versions.data) {
+        held += " " + EscapedText(version.Text()) + "/" + ChecksumText(version.checksum);
+    }
+    LogStep("check: printer holds%s", held.c_str());
 
     bool result = false;
     if (forcedDownload) {
