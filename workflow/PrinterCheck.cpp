@@ -34,6 +34,21 @@ std::string NotApplicableText(const PrinterVersions& versions)
     return text;
 }
 
+// The first set whose compatibility list holds the printer's versions, set 2 only
+// when the package allows it; 0 when none does.
+int CompatibleSet(const FirmwarePackage& package, const std::array<DataVersion, 4>& versions)
+{
+    for (int set = 1; set <= 2; ++set) {
+        if (set == 2 && package.skipSet2Match) {
+            break;
+        }
+        if (FindCompatEntry(package, set, versions) >= 0) {
+            return set;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string UpdateDialog::AppendAdvice(const std::string& text) const
@@ -172,17 +187,10 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
     if (forcedDownload) {
         result = true;
         activeSet = 1;
-    } else {
-        for (int set = 1; set <= 2 && !result; ++set) {
-            if (set == 2 && package_.skipSet2Match) {
-                break;
-            }
-            if (FindCompatEntry(package_, set, versions.data) >= 0) {
-                activeSet = set;
-                result = true;
-                upToDate = HoldsPackageVersions(package_, set, versions.data);
-            }
-        }
+    } else if (const int set = CompatibleSet(package_, versions.data); set != 0) {
+        activeSet = set;
+        result = true;
+        upToDate = HoldsPackageVersions(package_, set, versions.data);
     }
 
     if (activeSet == 1 || activeSet == 2) {
