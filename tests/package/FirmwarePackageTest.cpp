@@ -120,7 +120,10 @@ TEST_P(FirmwarePackageValidation, JudgesTheChangedTable) {
     }
 }
 
+// The tables are changed through the references these return, so table cannot be const.
+// cppcheck-suppress constParameter
 PackageTable::SetSource& Set1(PackageTable& table) { return table.sets[0]; }
+// cppcheck-suppress constParameter
 PackageTable::SetSource& Set2(PackageTable& table) { return table.sets[1]; }
 
 void GiveSet2Data1(PackageTable& table) {
