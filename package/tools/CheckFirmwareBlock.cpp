@@ -19,6 +19,16 @@ int Usage(const char* program) {
     return 2;
 }
 
+// The whole text as a data kind 0..3; -1 for anything else ("x" is not kind 0).
+int ParseKind(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 3) {
+        return -1;
+    }
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,7 +36,7 @@ int main(int argc, char** argv) {
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
-            options.kind = std::atoi(argv[++i]);
+            options.kind = ParseKind(argv[++i]);
             if (options.kind < 0 || options.kind > 3) {
                 return Usage(argv[0]);
             }
