@@ -4,6 +4,8 @@
 // The input is a list of steps, each a letter and a 16-bit big-endian number N:
 //   'W' N and N bytes: one transfer on PIPE00     'R' N: a read of N bytes on PIPE01
 //   'T' N: N * 10 ms pass                         'O' N: both pipes are opened again
+//   'U' N: the printer is unplugged (N odd) or plugged in (N even)
+//   'F' N: the faults whose bits are set in N (see Faults below)
 // Any other letter is skipped.
 #include "FuzzCheck.h"
 #include "platform/VirtualClock.h"
@@ -32,6 +34,21 @@ void CheckDecoding(const std::uint8_t* bytes, std::size_t size)
     Require(sim::HexBytes(bytes, size).size() <= 8 * 3 + 3, "a hex dump longer than its limit");
 }
 
+// Bit 0 stop reading, 1 bad reply header, 2 never answer, 3 ignore the leave
+// command, 4 wrong versions after a download, 5 slow restart; bits 8 to 15 cut
+// replies to that many bytes.
+void SetFaults(sim::PrinterScenario& scenario, std::size_t bits)
+{
+    sim::PrinterFaults& faults = scenario.faults;
+    faults.stopReading = (bits & 0x01U) != 0;
+    faults.badReplyHeader = (bits & 0x02U) != 0;
+    faults.neverAnswer = (bits & 0x04U) != 0;
+    faults.ignoreLeave = (bits & 0x08U) != 0;
+    faults.wrongVersionsAfterDownload = (bits & 0x10U) != 0;
+    scenario.restartMs = (bits & 0x20U) != 0 ? sim::kSlowRestartMs : sim::PrinterScenario{}.restartMs;
+    faults.shortReplySize = bits >> 8;
+}
+
 class Session {
 public:
     explicit Session(sim::SimulatedPrinter& printer) : printer_(printer) { Reopen(); }
@@ -46,6 +63,15 @@ public:
     {
         if (writeSession_) {
             printer_.Write(*writeSession_, sim::PipeKind::Write, bytes, size);
+        }
+    }
+
+    void SetPlugged(bool plugged)
+    {
+        if (plugged) {
+            printer_.Plug();
+        } else {
+            printer_.Unplug();
         }
     }
 
@@ -73,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     VirtualClock clock;
     sim::PrinterBus bus(clock);
-    fuzz::Session session(bus.AddPrinter());
+    sim::SimulatedPrinter& printer = bus.AddPrinter();
+    fuzz::Session session(printer);
     std::size_t offset = 0;
     while (size - offset >= 3) {
         const std::uint8_t step = data[offset];
@@ -95,6 +122,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 'O':
             session.Reopen();
+            break;
+        case 'U':
+            session.SetPlugged(number % 2 == 0);
+            break;
+        case 'F':
+            fuzz::SetFaults(printer.scenario(), number);
             break;
         default:
             offset -= 2;  // not a step: go on from the next byte
