@@ -23,11 +23,26 @@ import sys
 CLANG_TIDY = "clang-tidy-14"
 
 
-def own_files(root, excluded):
-    listed = subprocess.run(["git", "ls-files", "--", "*.c", "*.cpp"], cwd=root, check=True,
-                            capture_output=True, text=True).stdout.split()
+def tracked(root, excluded, *pathspecs):
+    listed = subprocess.run(["git", "ls-files", "--", *pathspecs], cwd=root, check=True,
+                            capture_output=True, text=True).stdout.splitlines()
     pattern = re.compile(excluded) if excluded else None
-    return {os.path.join(root, path) for path in listed if not (pattern and pattern.search(path))}
+    return [path for path in listed if not (pattern and pattern.search(path))]
+
+
+def own_files(root, excluded):
+    return {os.path.join(root, path) for path in tracked(root, excluded, "*.c", "*.cpp")}
+
+
+def literal(text):
+    """text as a POSIX extended regular expression, which clang-tidy's filter is."""
+    return "".join("\\" + c if c in ".[]()*+?{}|^$\\" else c for c in text)
+
+
+def header_filter(root, excluded):
+    """Headers in any top-level folder of the checkout, so that a new folder counts at once."""
+    folders = sorted({path.split("/")[0] for path in tracked(root, excluded) if "/" in path})
+    return "^" + literal(root) + "/(" + "|".join(literal(folder) for folder in folders) + ")/"
 
 
 def merge(root, excluded, databases, target):
@@ -88,7 +103,6 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--out", required=True, help="folder for the merged database and the cache")
     parser.add_argument("--exclude", default="", help="regular expression of paths that are not ours")
-    parser.add_argument("--header-filter", required=True)
     parser.add_argument("--merge-only", action="store_true")
     parser.add_argument("databases", nargs="+")
     args = parser.parse_args()
@@ -98,13 +112,14 @@ def main():
     if args.merge_only:
         return 0
 
+    headers = header_filter(args.root, args.exclude)
     cache_dir = os.path.join(args.out, "clang-tidy-clean")
     os.makedirs(cache_dir, exist_ok=True)
     with open(os.path.join(args.root, ".clang-tidy"), "rb") as stream:
         config = stream.read() + subprocess.run([CLANG_TIDY, "--version"], capture_output=True).stdout
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        jobs = [pool.submit(tidy, entry, args.out, args.header_filter, config, cache_dir) for entry in entries]
+        jobs = [pool.submit(tidy, entry, args.out, headers, config, cache_dir) for entry in entries]
         for job in concurrent.futures.as_completed(jobs):
             path, clean, report = job.result()
             if not clean:
