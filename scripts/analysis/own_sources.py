@@ -103,14 +103,11 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--out", required=True, help="folder for the merged database and the cache")
     parser.add_argument("--exclude", default="", help="regular expression of paths that are not ours")
-    parser.add_argument("--merge-only", action="store_true")
     parser.add_argument("databases", nargs="+")
     args = parser.parse_args()
 
     entries = merge(args.root, args.exclude, args.databases, os.path.join(args.out, "compile_commands.json"))
     print(f"static-analysis: {len(entries)} own source files")
-    if args.merge_only:
-        return 0
 
     headers = header_filter(args.root, args.exclude)
     cache_dir = os.path.join(args.out, "clang-tidy-clean")
