@@ -26,8 +26,8 @@ std::string ModelCodeText(Byte code)
 
 std::string UnitNumberText(const IdentityReply& reply)
 {
-    const auto first = reply.begin() + protocol::kIdentityUnitNumberOffset;
-    const auto last = std::find(first, first + protocol::kIdentityUnitNumberSize, Byte{0});
+    const Byte* const first = reply.data() + protocol::kIdentityUnitNumberOffset;
+    const Byte* const last = std::find(first, first + protocol::kIdentityUnitNumberSize, Byte{0});
     return std::string(first, last);
 }
 

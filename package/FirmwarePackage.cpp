@@ -30,6 +30,10 @@ bool FurtherKindsValid(const PackageSet& set) {
     return true;
 }
 
+bool FitsInMilliseconds(std::int64_t seconds) {
+    return seconds >= 0 && seconds * 1000 <= kMaxTimingMs;
+}
+
 bool SecondTextsValid(const std::vector<std::string>& list) {
     for (std::size_t i = 1; i < list.size(); i += 2) {
         if (!IsVersionOrBlank(list[i])) {
@@ -122,7 +126,20 @@ bool FirmwarePackage::Validate() {
         valid = valid && HasLength(set2.version[0], 6) && HasLength(set2.checksum[0], 4);
     }
     valid = valid && FurtherKindsValid(set2);
-    return valid;
+    return valid && TimingFits();
+}
+
+bool FirmwarePackage::TimingFits() const {
+    bool fits = FitsInMilliseconds(enterModeWaitSec) && FitsInMilliseconds(leaveModeWaitSec);
+    // The "Upgrade" window's budget: a set's progress base and the leave wait.
+    // Summed over every kind, so that it fits whatever a set carries.
+    std::int64_t upgradeBudgetSec = std::int64_t{kProgressBaseExtraSec} + leaveModeWaitSec;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        fits = fits && FitsInMilliseconds(prepareWaitSec[kind]) && FitsInMilliseconds(sendEstimateSec[kind])
+               && FitsInMilliseconds(sendTimeoutSec[kind]);
+        upgradeBudgetSec += std::int64_t{prepareWaitSec[kind]} + sendEstimateSec[kind];
+    }
+    return fits && FitsInMilliseconds(upgradeBudgetSec);
 }
 
 }  // namespace korvel

@@ -15,6 +15,14 @@ namespace korvel {
 
 inline constexpr int kKindCount = 4;  // DATA1..DATA4, indexes 0..3
 
+// Seconds added to every set's progress time base for the steps around the data.
+inline constexpr std::int32_t kProgressBaseExtraSec = 3;
+
+// The longest wait, limit or progress budget in milliseconds that the time
+// arithmetic can carry: tick differences are 32-bit and a transfer's poll(2)
+// takes a signed 32-bit time-out.
+inline constexpr std::int64_t kMaxTimingMs = 0x7FFFFFFF;
+
 struct PackageSet {
     std::array<std::string, kKindCount> version;   // six characters, or empty: kind not carried
     std::array<std::string, kKindCount> checksum;  // four upper-case hex digits, or empty
@@ -35,8 +43,10 @@ public:
     FirmwarePackage(const FirmwarePackage&) = delete;
     FirmwarePackage& operator=(const FirmwarePackage&) = delete;
 
-    // Fills the settings from the table and validates them. May be called again;
-    // each call rebuilds the lists from empty.
+    // Fills the settings from the table and validates them; a negative timing
+    // value, or one whose milliseconds (alone or in a progress budget) exceed
+    // kMaxTimingMs, fails. May be called again; each call rebuilds the lists
+    // from empty.
     bool LoadSettings();
 
     std::string vendorIdText() const { return vendorIdText_; }
@@ -61,6 +71,7 @@ private:
     const PackageSet& Set(int set) const { return sets_.at(set == 2 ? 1 : 0); }
     bool FillSet(int set);
     bool Validate();
+    bool TimingFits() const;
 
     const PackageTable& table_;
     std::string vendorIdText_;

@@ -14,9 +14,6 @@ constexpr int kNoBlock = 0;
 // Block ids by kind; DATA3 has none.
 constexpr std::array<int, kKindCount> kBlockIds = {130, 133, kNoBlock, 131};
 
-// Seconds added to every set's time base for the steps around the data.
-constexpr std::int64_t kBaseExtraSec = 3;
-
 void Clear(FirmwareImage& image) {
     image = FirmwareImage{};
 }
@@ -59,7 +56,7 @@ bool ImageStore::LoadImages(const KindFlags& kindInSet) {
 
     // Set 2 first, then set 1, each in kind order.
     for (const std::size_t set : {1u, 0u}) {
-        std::int64_t seconds = kBaseExtraSec;
+        std::int64_t seconds = kProgressBaseExtraSec;
         for (int kind = 0; kind < kKindCount; ++kind) {
             if (!kindInSet[set][kind]) {
                 continue;

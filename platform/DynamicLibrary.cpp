@@ -8,13 +8,21 @@ namespace korvel {
 
 DynamicLibrary::~DynamicLibrary()
 {
+    Release();
+}
+
+void DynamicLibrary::Release()
+{
     if (handle_ != nullptr) {
         dlclose(handle_);
+        handle_ = nullptr;
     }
 }
 
 bool DynamicLibrary::Load(const std::string& fileName)
 {
+    // A library loaded before is replaced, not leaked.
+    Release();
     handle_ = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
         const char* error = dlerror();

@@ -13,7 +13,8 @@ public:
     DynamicLibrary(const DynamicLibrary&) = delete;
     DynamicLibrary& operator=(const DynamicLibrary&) = delete;
 
-    // dlopen with RTLD_NOW: LD_LIBRARY_PATH, then RUNPATH, then the system.
+    // dlopen with RTLD_NOW: LD_LIBRARY_PATH, then RUNPATH, then the system. A
+    // library loaded before is released first.
     bool Load(const std::string& fileName);
     bool IsLoaded() const { return handle_ != nullptr; }
 
@@ -26,6 +27,8 @@ public:
     std::string Path() const;
 
 private:
+    void Release();
+
     void* handle_ = nullptr;
     std::string lastError_;
 };

@@ -56,8 +56,8 @@ DecodedCommand DecodeDataCommand(const Byte* bytes, std::size_t size, CommandTyp
     if (size != expected) {
         return Rejected(CommandType::Malformed, SizeText(name, size, expected));
     }
-    const auto padding = std::find_if(bytes + protocol::kDataCommandHeadSize, bytes + size,
-                                      [](Byte b) { return b != 0; });
+    const Byte* const padding = std::find_if(bytes + protocol::kDataCommandHeadSize, bytes + size,
+                                             [](Byte b) { return b != 0; });
     if (padding != bytes + size) {
         return Rejected(CommandType::Malformed, std::string(name) + " with a non-zero pad byte at offset "
                                                     + std::to_string(padding - bytes));

@@ -24,6 +24,7 @@ int RunControlClient(const std::vector<std::string>& args, std::ostream& out, st
     }
     wire::Request request;
     request.type = wire::RequestType::Control;
+    // cppcheck-suppress containerOutOfBounds ; first is 0 whenever args is empty
     request.words.assign(args.begin() + static_cast<long>(first), args.end());
     if (request.words.empty()) {
         err << "korvel-printer-sim ctl: no command given; try list\n";

@@ -126,7 +126,7 @@ void InProcessPrinterHost::RunDueHooks()
             ++it;
         }
     }
-    for (auto& action : due) {
+    for (const auto& action : due) {
         action();
     }
 }

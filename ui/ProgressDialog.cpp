@@ -122,10 +122,11 @@ void ProgressDialog::AdvanceByTime()
     if (budgetMs_ == 0) {
         return;
     }
-    // Unsigned 32-bit throughout, so a wrap of the tick counter between the
-    // start and now still gives the elapsed time.
+    // The difference is unsigned 32-bit, so a wrap of the tick counter between
+    // the start and now still gives the elapsed time; the percentage is 64-bit,
+    // so that a budget of hours cannot overflow it.
     const std::uint32_t elapsed = clock_.TickCount() - startTick_;
-    const std::uint32_t pos = elapsed * 100U / budgetMs_;
+    const std::uint64_t pos = std::uint64_t{elapsed} * 100U / budgetMs_;
     if (pos < 100) {
         SetPos(static_cast<int>(pos));
     } else {

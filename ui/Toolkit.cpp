@@ -1,6 +1,7 @@
 #include "ui/Toolkit.h"
 
 #include "platform/LogOutput.h"
+#include "ui/EscapedText.h"
 
 namespace korvel {
 
@@ -10,8 +11,12 @@ std::string MessageLogLine(const std::string& caption, const std::string& text)
     for (const char c : text) {
         if (c == '\n') {
             line += "\\n";
-        } else {
+        } else if (c == '\\') {
+            // Kept: printer text inside a message arrives escaped already.
             line += c;
+        } else {
+            // Any other control byte would end the line or reach the terminal.
+            line += EscapedText(std::string_view(&c, 1));
         }
     }
     return line;

@@ -93,7 +93,9 @@ protected:
                                 const std::string& text, MessageIcon icon) = 0;
 };
 
-// The log line of a message box: line breaks written as the two characters \n.
+// The log line of a message box: line breaks written as the two characters \n,
+// other bytes outside printable ASCII as \xNN. Printer text in a message must
+// already be escaped (EscapedText); its backslashes pass unchanged.
 std::string MessageLogLine(const std::string& caption, const std::string& text);
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include "link/IdentityQuery.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
+#include "ui/EscapedText.h"
 #include "ui/StringTable.h"
 #include "workflow/ExcludedUnitNumbers.h"
 #include "workflow/StepLog.h"
@@ -26,12 +27,27 @@ bool AllDecimalDigits(const std::string& text)
 std::string NotApplicableText(const PrinterVersions& versions)
 {
     const std::string format = LoadString(str::kNotApplicable);
-    const std::string data1 = versions.data[0].Text();
-    const std::string data2 = versions.data[1].Text();
+    const std::string data1 = EscapedText(versions.data[0].Text());
+    const std::string data2 = EscapedText(versions.data[1].Text());
     char text[512];
     std::snprintf(text, sizeof text, format.c_str(), data1.c_str(), static_cast<unsigned>(versions.data[0].checksum),
                   data2.c_str(), static_cast<unsigned>(versions.data[1].checksum));
     return text;
+}
+
+// The first set whose compatibility list holds the printer's versions, set 2 only
+// when the package allows it; 0 when none does.
+int CompatibleSet(const FirmwarePackage& package, const std::array<DataVersion, 4>& versions)
+{
+    for (int set = 1; set <= 2; ++set) {
+        if (set == 2 && package.skipSet2Match) {
+            break;
+        }
+        if (FindCompatEntry(package, set, versions) >= 0) {
+            return set;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -121,9 +137,9 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
     }
     report_.unitNumber = identity.unitNumber;
     report_.typeLetter = identity.typeLetter != 0 ? std::string(1, identity.typeLetter) : "";
-    LogStep("check: model=%s type=%c unit=%s error=%d printing=%d", identity.modelCode.c_str(),
-            identity.typeLetter != 0 ? identity.typeLetter : '?', identity.unitNumber.c_str(), identity.errorCode,
-            static_cast<int>(identity.printingFlag));
+    LogStep("check: model=%s type=%s unit=%s error=%d printing=%d", EscapedText(identity.modelCode).c_str(),
+            EscapedText(std::string(1, identity.typeLetter)).c_str(), EscapedText(identity.unitNumber).c_str(),
+            identity.errorCode, static_cast<int>(identity.printingFlag));
 
     if (strcasecmp(identity.modelCode.c_str(), modelCode.c_str()) != 0) {
         ShowError(str::kNotConnected, AppendAdvice(LoadString(str::kNotConnected)));
@@ -166,27 +182,20 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
         ShowError(str::kFailedVersionInformation, AppendAdvice(LoadString(str::kFailedVersionInformation)));
         return false;
     }
-    LogStep("check: printer holds %s/%s %s/%s %s/%s %s/%s", versions.data[0].Text().c_str(),
-            ChecksumText(versions.data[0].checksum).c_str(), versions.data[1].Text().c_str(),
-            ChecksumText(versions.data[1].checksum).c_str(), versions.data[2].Text().c_str(),
-            ChecksumText(versions.data[2].checksum).c_str(), versions.data[3].Text().c_str(),
-            ChecksumText(versions.data[3].checksum).c_str());
+    std::string held;
+    for (const DataVersion& version : versions.data) {
+        held += " " + EscapedText(version.Text()) + "/" + ChecksumText(version.checksum);
+    }
+    LogStep("check: printer holds%s", held.c_str());
 
     bool result = false;
     if (forcedDownload) {
         result = true;
         activeSet = 1;
-    } else {
-        for (int set = 1; set <= 2 && !result; ++set) {
-            if (set == 2 && package_.skipSet2Match) {
-                break;
-            }
-            if (FindCompatEntry(package_, set, versions.data) >= 0) {
-                activeSet = set;
-                result = true;
-                upToDate = HoldsPackageVersions(package_, set, versions.data);
-            }
-        }
+    } else if (const int set = CompatibleSet(package_, versions.data); set != 0) {
+        activeSet = set;
+        result = true;
+        upToDate = HoldsPackageVersions(package_, set, versions.data);
     }
 
     if (activeSet == 1 || activeSet == 2) {

@@ -8,7 +8,9 @@
 
 namespace korvel {
 
-void LogStep(const char* format, ...)
+// C-style variadic on purpose: the format attribute lets the compiler check every
+// call's arguments against its format.
+void LogStep(const char* format, ...)  // NOLINT(cert-dcl50-cpp)
 {
     va_list arguments;
     va_start(arguments, format);

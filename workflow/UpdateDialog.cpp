@@ -3,6 +3,7 @@
 #include "app/StartupInputs.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
+#include "ui/EscapedText.h"
 #include "ui/StringTable.h"
 #include "workflow/KindTable.h"
 #include "workflow/StepLog.h"
@@ -101,12 +102,15 @@ void UpdateDialog::TransferDisplayStrings()
     std::string before;
     std::string after;
     for (int kind = 0; kind < kKindCount; ++kind) {
-        env_.toolkit.SetControlText(ctl::kBeforeVersion[kind], display.beforeVersion[kind]);
+        // The versions are the printer's own text: shown and logged escaped.
+        const std::string beforeVersion = EscapedText(display.beforeVersion[kind]);
+        const std::string afterVersion = EscapedText(display.afterVersion[kind]);
+        env_.toolkit.SetControlText(ctl::kBeforeVersion[kind], beforeVersion);
         env_.toolkit.SetControlText(ctl::kBeforeChecksum[kind], display.beforeChecksum[kind]);
-        env_.toolkit.SetControlText(ctl::kAfterVersion[kind], display.afterVersion[kind]);
+        env_.toolkit.SetControlText(ctl::kAfterVersion[kind], afterVersion);
         env_.toolkit.SetControlText(ctl::kAfterChecksum[kind], display.afterChecksum[kind]);
-        before += " " + Shown(display.beforeVersion[kind]) + "/" + Shown(display.beforeChecksum[kind]);
-        after += " " + Shown(display.afterVersion[kind]) + "/" + Shown(display.afterChecksum[kind]);
+        before += " " + Shown(beforeVersion) + "/" + Shown(display.beforeChecksum[kind]);
+        after += " " + Shown(afterVersion) + "/" + Shown(display.afterChecksum[kind]);
     }
     LogStep("show: before%s after%s", before.c_str(), after.c_str());
 }

@@ -5,39 +5,43 @@
 //
 // With --kind, the block's data sum is compared with the package's set-1 checksum
 // of that kind (0..3): a warning, or with --strict-sum an error.
-#include "package/PackageTable.h"
-#include "srecord/SRecordStream.h"
+#include "package/tools/FirmwareBlockCheck.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <string>
 
 namespace {
-
-constexpr std::size_t kChunkSize = 4096;  // the size of the blocks the tool sends
 
 int Usage(const char* program) {
     std::fprintf(stderr, "usage: %s [--kind N [--strict-sum]] FILE\n", program);
     return 2;
 }
 
+// The whole text as a data kind 0..3; -1 for anything else ("x" is not kind 0).
+int ParseKind(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 3) {
+        return -1;
+    }
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    int kind = -1;
-    bool strictSum = false;
+    korvel::FirmwareBlockCheckOptions options;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc) {
-            kind = std::atoi(argv[++i]);
-            if (kind < 0 || kind > 3) {
+            options.kind = ParseKind(argv[++i]);
+            if (options.kind < 0 || options.kind > 3) {
                 return Usage(argv[0]);
             }
         } else if (std::strcmp(argv[i], "--strict-sum") == 0) {
-            strictSum = true;
+            options.strictSum = true;
         } else if (file == nullptr && argv[i][0] != '-') {
             file = argv[i];
         } else {
@@ -53,34 +57,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: error: cannot open the firmware block\n", file);
         return 1;
     }
-    korvel::srec::SRecordStream stream;
-    std::array<char, kChunkSize> chunk;
-    while (in && !stream.failed()) {
-        in.read(chunk.data(), chunk.size());
-        stream.Feed(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        std::fprintf(stderr, "%s: error: cannot read the firmware block\n", file);
-        return 1;
-    }
-    stream.Finish();
-    if (stream.failed()) {
-        std::fprintf(stderr, "%s:%zu: error: malformed firmware block: %s\n", file, stream.errorLine(),
-                     stream.errorText().c_str());
-        return 1;
-    }
-
-    if (kind >= 0) {
-        const std::string& expected = korvel::BuiltInPackageTable().sets[0].checksum.at(kind);
-        char actual[8];
-        std::snprintf(actual, sizeof actual, "%04X", stream.dataSum());
-        if (expected != actual) {
-            std::fprintf(stderr, "%s: %s: data sum %s differs from the package's DATA%d checksum \"%s\"\n", file,
-                         strictSum ? "error" : "warning", actual, kind + 1, expected.c_str());
-            if (strictSum) {
-                return 1;
-            }
-        }
-    }
-    return 0;
+    options.fileName = file;
+    return korvel::CheckFirmwareBlock(in, options, stderr);
 }

@@ -38,8 +38,9 @@ int UsbOpenBulk(const char *pipeName, int deviceIndex)
 #endif
 
 #ifndef OMIT_UsbDeviceIoControl
+/* The signature is the vendor ABI's, so returned stays a pointer to non-const. */
 int UsbDeviceIoControl(int handle, unsigned int code, const void *in, unsigned int inSize, void *out,
-                       unsigned int outSize, unsigned int *returned)
+                       unsigned int outSize, unsigned int *returned) /* NOLINT(readability-non-const-parameter) */
 {
     (void)handle;
     (void)code;

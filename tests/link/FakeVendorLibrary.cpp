@@ -103,7 +103,7 @@ int FakeVendorLibrary::UsbOpenBulk(const char* pipeName, int deviceIndex)
 
 int FakeVendorLibrary::OpenPipe(const std::string& pipe, int deviceIndex)
 {
-    if (deviceIndex < 0 || deviceIndex >= printerCount || failing_.count({pipe, deviceIndex}) != 0) {
+    if (deviceIndex < 0 || deviceIndex >= printerCount || failing_.contains({pipe, deviceIndex})) {
         return failedOpenResult;
     }
     const int handle = nextHandle_++;

@@ -162,6 +162,7 @@ Bytes VersionReply(std::array<const char*, 4> texts, std::array<std::uint16_t, 4
     Bytes reply{0xE4, 0x47, 0x44, 0x30};
     for (std::size_t i = 0; i < 4; ++i) {
         Bytes text(6, 0x00);
+        // cppcheck-suppress charLiteralWithCharPtrCompare ; texts[i][c] is a char, not a pointer
         for (std::size_t c = 0; c < 6 && texts[i][c] != '\0'; ++c) {
             text[c] = static_cast<std::uint8_t>(texts[i][c]);
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,12 +120,28 @@ TEST_P(FirmwarePackageValidation, JudgesTheChangedTable) {
     }
 }
 
+// The tables are changed through the references these return, so table cannot be const.
+// cppcheck-suppress constParameter
 PackageTable::SetSource& Set1(PackageTable& table) { return table.sets[0]; }
+// cppcheck-suppress constParameter
 PackageTable::SetSource& Set2(PackageTable& table) { return table.sets[1]; }
 
 void GiveSet2Data1(PackageTable& table) {
     Set2(table).version[0] = "460A10";
     Set2(table).checksum[0] = "1234";
+}
+
+// The longest timing value in whole seconds whose milliseconds fit.
+constexpr std::int32_t kLongestSec = 2147483;
+
+// Spreads a progress budget of `seconds` (the extra 3 s, each kind's
+// preparation wait and estimate, and the leave wait) over the leave wait.
+void SetUpgradeBudget(PackageTable& table, std::int32_t seconds) {
+    std::int32_t others = 3;
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        others += table.prepareWaitSec[kind] + table.sendEstimateSec[kind];
+    }
+    table.leaveModeWaitSec = seconds - others;
 }
 
 void SetSet2Entries(PackageTable& table, Texts entries) {
@@ -199,7 +216,36 @@ INSTANTIATE_TEST_SUITE_P(
             GiveSet2Data1(tbl);
             Set2(tbl).version[3] = "464A10";
             Set2(tbl).checksum[3] = "ABCD";
-        }}),
+        }},
+        // Timing values whose milliseconds the time arithmetic cannot carry:
+        // beyond 2147483 s a transfer's time-out would wait for ever.
+        ValidationCase{"SendTimeoutAtTheLongestSpan", true, false,
+                       [](PackageTable& tbl) { tbl.sendTimeoutSec[1] = kLongestSec; }},
+        ValidationCase{"SendTimeoutBeyondTheLongestSpan", false, false,
+                       [](PackageTable& tbl) { tbl.sendTimeoutSec[1] = kLongestSec + 1; }},
+        ValidationCase{"SendTimeoutBeyond32BitMilliseconds", false, false,
+                       [](PackageTable& tbl) { tbl.sendTimeoutSec[3] = 4294968; }},
+        ValidationCase{"SendTimeoutNegative", false, false, [](PackageTable& tbl) { tbl.sendTimeoutSec[0] = -1; }},
+        ValidationCase{"SendTimeoutLargestInteger", false, false,
+                       [](PackageTable& tbl) { tbl.sendTimeoutSec[2] = INT32_MAX; }},
+        ValidationCase{"EnterWaitBeyondTheLongestSpan", false, false,
+                       [](PackageTable& tbl) { tbl.enterModeWaitSec = kLongestSec + 1; }},
+        ValidationCase{"EnterWaitNegative", false, false, [](PackageTable& tbl) { tbl.enterModeWaitSec = -15; }},
+        ValidationCase{"LeaveWaitLargestInteger", false, false,
+                       [](PackageTable& tbl) { tbl.leaveModeWaitSec = INT32_MAX; }},
+        ValidationCase{"PrepareWaitSmallestInteger", false, false,
+                       [](PackageTable& tbl) { tbl.prepareWaitSec[1] = INT32_MIN; }},
+        ValidationCase{"EstimateBeyondTheLongestSpan", false, false,
+                       [](PackageTable& tbl) { tbl.sendEstimateSec[0] = kLongestSec + 1; }},
+        // Each value fits, but not the progress budget they add up to.
+        ValidationCase{"ProgressBudgetAtTheLongestSpan", true, false,
+                       [](PackageTable& tbl) { SetUpgradeBudget(tbl, kLongestSec); }},
+        ValidationCase{"ProgressBudgetBeyondTheLongestSpan", false, false,
+                       [](PackageTable& tbl) { SetUpgradeBudget(tbl, kLongestSec + 1); }},
+        ValidationCase{"LeaveWaitPushesTheProgressBudgetOver", false, false,
+                       [](PackageTable& tbl) { tbl.leaveModeWaitSec = kLongestSec - 40; }},
+        ValidationCase{"UncarriedKindCountsInTheProgressBudget", false, false,
+                       [](PackageTable& tbl) { tbl.prepareWaitSec[2] = kLongestSec - 10; }}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace

@@ -17,8 +17,6 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace korvel::sim::testing {
 namespace {
 
@@ -89,6 +87,7 @@ pid_t DaemonProcess::Spawn(const std::vector<std::string>& args, int readyFd, in
     std::vector<std::string> argvText{KORVEL_SIM_DAEMON_PATH};
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(argvText.size() + 1);
     for (auto& arg : argvText) {
         argv.push_back(arg.data());
     }

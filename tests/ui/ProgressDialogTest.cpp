@@ -287,6 +287,7 @@ TEST_F(ProgressDialogTest, PositionIsElapsedTimeOverBudget)
         {1000, 7, 3, 42},  // a budget below 100 ms
         {0xFFFFFF00U, 1000, 500, 50},  // the tick counter wraps between start and now
         {0xFFFFFFFFU, 200, 1, 0},
+        {1000, 2000000000U, 1000000000U, 50},  // the longest budget the settings allow
     };
     for (const Case& c : cases) {
         VirtualClock caseClock(c.startTick);

@@ -32,8 +32,8 @@ void Settle()
 
 class ScreenshotSession final : public MainWindowEvents {
 public:
-    ScreenshotSession(QtToolkit& toolkit, Clock& clock, QDir directory)
-        : toolkit_(toolkit), clock_(clock), directory_(std::move(directory))
+    ScreenshotSession(QtToolkit& toolkit, Clock& clock, const QDir& directory)
+        : toolkit_(toolkit), clock_(clock), directory_(directory)
     {
     }
 

@@ -300,6 +300,7 @@ TEST_F(UsbBusFixture, TraceHasOneJsonLinePerTransfer)
 {
     char path[] = "/tmp/korvel-usb-trace.XXXXXX";
     const int fd = mkstemp(path);
+    // cppcheck-suppress resourceLeak ; ASSERT_GE returns only when there is no fd to close
     ASSERT_GE(fd, 0);
     close(fd);
     bus.AddPrinter(3);

@@ -32,7 +32,7 @@ public:
     std::vector<std::string> Commands()
     {
         std::vector<std::string> commands;
-        for (std::string summary : HostCommandSummaries()) {
+        for (const std::string& summary : HostCommandSummaries()) {
             commands.push_back(summary.substr(0, summary.find(':')));
         }
         return commands;

@@ -26,12 +26,12 @@ sim::PrinterScenario WithIdentity(char typeLetter, const std::string& unit)
     return scenario;
 }
 
-std::function<void(WorkflowFixture&)> Printer(sim::PrinterScenario scenario)
+std::function<void(WorkflowFixture&)> Printer(const sim::PrinterScenario& scenario)
 {
     return [scenario](WorkflowFixture& f) { f.host.AddPrinter(scenario); };
 }
 
-std::function<void(WorkflowFixture&)> Printer(std::function<void(sim::PrinterScenario&)> change)
+std::function<void(WorkflowFixture&)> Printer(const std::function<void(sim::PrinterScenario&)>& change)
 {
     return [change](WorkflowFixture& f) {
         sim::PrinterScenario scenario = PrinterNeedingUpdate();

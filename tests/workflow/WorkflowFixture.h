@@ -79,6 +79,7 @@ public:
     static std::vector<std::string> Texts(const std::vector<ShownMessage>& messages)
     {
         std::vector<std::string> texts;
+        texts.reserve(messages.size());
         for (const auto& message : messages) {
             texts.push_back(message.caption + ": " + message.text);
         }

@@ -133,7 +133,7 @@ TEST_F(WriteDataChunksTest, StallInTheFinalBlockIsATimeOut)
 
 TEST_F(WriteDataChunksTest, ShortWriteIsATransferFailure)
 {
-    const Bytes image = Image(3 * 4096);
+    const Bytes image = Image(std::size_t{3} * 4096);
     host.When([](const sim::TransferEntry& entry) { return entry.pipe == "PIPE00"; }, [&] { printer->Unplug(); });
     int outcome = -1;
     EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 120000,
@@ -150,7 +150,7 @@ TEST_F(WriteDataChunksTest, EachBlockAdvancesTheProgressWindowEvenPastItsBudget)
     progress.SetRange(0, 100);
     progress.SetTimeBase(clock.TickCount(), 2000);
     const long pumpsBefore = toolkit.pumps;
-    const Bytes image = Image(5 * 4096);
+    const Bytes image = Image(std::size_t{5} * 4096);
     EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 120000,
                                         &progress, nullptr));
     const auto& window = *toolkit.progressWindows.back();

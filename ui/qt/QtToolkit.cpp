@@ -24,6 +24,7 @@ QtToolkit::~QtToolkit() = default;
 int QtToolkit::RunMainWindow(MainWindowEvents& events)
 {
     MainWindow window(events, icon_);
+    // cppcheck-suppress danglingLifetime ; the Reset below clears it before window goes
     mainWindow_ = &window;
     running_ = false;
     endRequested_ = false;

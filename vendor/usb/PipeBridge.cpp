@@ -16,7 +16,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 // Larger than any datagram the tool's end can send (its send buffer is smaller),
 // so a write is never cut.
-constexpr std::size_t kLargestWrite = 64 * 1024;
+constexpr std::size_t kLargestWrite = std::size_t{64} * 1024;
 // Replies are a few dozen bytes; a multiple of every packet size ends a read
 // at the printer's short packet.
 constexpr std::size_t kReadTransferSize = 4096;
@@ -125,6 +125,19 @@ std::string PipeBridge::RunOut()
         return "out of resources";
     }
     for (;;) {
+        std::size_t size = 0;
+        if (std::string end = PeekWrite(transfer, size); !end.empty()) {
+            return end;
+        }
+        if (std::string end = Send(transfer, size); !end.empty()) {
+            return end;
+        }
+    }
+}
+
+std::string PipeBridge::PeekWrite(BulkTransfer& transfer, std::size_t& size)
+{
+    for (;;) {
         pollfd fds[2] = {{setup_.libraryEnd.get(), POLLIN, 0}, {setup_.stopFd, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
@@ -150,30 +163,33 @@ std::string PipeBridge::RunOut()
             }
             return "socket error";
         }
-        const auto size = static_cast<std::size_t>(n);
-        if (size > transfer.capacity()) {
-            return "a write larger than one transfer";
-        }
-        if (setup_.trace != nullptr) {
-            setup_.trace->Transfer(setup_.printer, PipeName(setup_.role), transfer.data(), size);
-        }
-        if (const int error = transfer.Submit(size, kWriteTransferTimeoutMs); error != 0) {
-            return std::string("not sent: ") + libusb_error_name(error);
-        }
-        const Completion done = Await(transfer, kHangupDrainMs);
-        if (done.interrupted) {
-            return StopRequested() ? "library stopped" : "closed by the tool, printer not taking data";
-        }
-        if (done.result.status != LIBUSB_TRANSFER_COMPLETED) {
-            return "write failed: " + Describe(done.result.status);
-        }
-        if (done.result.length != size) {
-            return "write cut short";
-        }
-        // A short read takes the whole datagram off the socket (an empty one would not).
-        std::uint8_t first = 0;
-        recv(setup_.libraryEnd.get(), &first, sizeof first, MSG_DONTWAIT);
+        size = static_cast<std::size_t>(n);
+        return size > transfer.capacity() ? "a write larger than one transfer" : "";
     }
+}
+
+std::string PipeBridge::Send(BulkTransfer& transfer, std::size_t size)
+{
+    if (setup_.trace != nullptr) {
+        setup_.trace->Transfer(setup_.printer, PipeName(setup_.role), transfer.data(), size);
+    }
+    if (const int error = transfer.Submit(size, kWriteTransferTimeoutMs); error != 0) {
+        return std::string("not sent: ") + libusb_error_name(error);
+    }
+    const Completion done = Await(transfer, kHangupDrainMs);
+    if (done.interrupted) {
+        return StopRequested() ? "library stopped" : "closed by the tool, printer not taking data";
+    }
+    if (done.result.status != LIBUSB_TRANSFER_COMPLETED) {
+        return "write failed: " + Describe(done.result.status);
+    }
+    if (done.result.length != size) {
+        return "write cut short";
+    }
+    // A short read takes the whole datagram off the socket (an empty one would not).
+    std::uint8_t first = 0;
+    recv(setup_.libraryEnd.get(), &first, sizeof first, MSG_DONTWAIT);
+    return "";
 }
 
 std::string PipeBridge::RunIn()
@@ -200,26 +216,31 @@ std::string PipeBridge::RunIn()
         if (setup_.trace != nullptr) {
             setup_.trace->Transfer(setup_.printer, PipeName(setup_.role), transfer.data(), done.result.length);
         }
-        for (;;) {
-            const ssize_t sent = send(setup_.libraryEnd.get(), transfer.data(), done.result.length,
-                                      MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (sent >= 0) {
-                break;
-            }
-            if (errno != EAGAIN && errno != EINTR) {
-                return "closed by the tool";
-            }
-            // The tool has not read the earlier replies yet.
-            pollfd fds[2] = {{setup_.libraryEnd.get(), POLLOUT, 0}, {setup_.stopFd, POLLIN, 0}};
-            if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-                return "poll failed";
-            }
-            if (fds[1].revents != 0) {
-                return "library stopped";
-            }
-            if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
-                return "closed by the tool";
-            }
+        if (std::string end = PassOn(transfer.data(), done.result.length); !end.empty()) {
+            return end;
+        }
+    }
+}
+
+std::string PipeBridge::PassOn(const std::uint8_t* reply, std::size_t length)
+{
+    for (;;) {
+        if (send(setup_.libraryEnd.get(), reply, length, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0) {
+            return "";
+        }
+        if (errno != EAGAIN && errno != EINTR) {
+            return "closed by the tool";
+        }
+        // The tool has not read the earlier replies yet.
+        pollfd fds[2] = {{setup_.libraryEnd.get(), POLLOUT, 0}, {setup_.stopFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) {
+            return "poll failed";
+        }
+        if (fds[1].revents != 0) {
+            return "library stopped";
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
+            return "closed by the tool";
         }
     }
 }

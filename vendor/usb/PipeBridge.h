@@ -66,7 +66,13 @@ private:
     void Run();
     std::string RunControl();
     std::string RunOut();
+    // The next datagram the tool wrote, left on the socket; "" or why the pipe ends.
+    std::string PeekWrite(BulkTransfer& transfer, std::size_t& size);
+    // One bulk transfer of it; the datagram leaves the socket once the printer has it.
+    std::string Send(BulkTransfer& transfer, std::size_t size);
     std::string RunIn();
+    // A reply to the tool, waiting while the tool has not read the earlier ones.
+    std::string PassOn(const std::uint8_t* reply, std::size_t length);
     // Waits for the transfer to come back. hangupGraceMs: how long it may still
     // run once the tool has closed its end (0 cancels at once).
     Completion Await(BulkTransfer& transfer, int hangupGraceMs);

@@ -216,6 +216,7 @@ void UsbPrinterLibrary::PipeFinished(DeviceSession* session, bool bulk)
 
 void UsbPrinterLibrary::ReapFinishedBridges()
 {
+    // cppcheck-suppress variableScope ; the bridges end after the lock is released
     std::list<std::unique_ptr<PipeBridge>> finished;
     {
         std::lock_guard<std::mutex> guard(lock_);

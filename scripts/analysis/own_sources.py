@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""The project's own sources and clang-tidy over them, for scripts/static-analysis.
+
+Own sources are the C and C++ files of the git checkout that one of the builds
+compiles, so build trees and generated code never count and a new folder counts
+as soon as its files are built. Their compile commands are merged into one
+database that both analysers read.
+
+clang-tidy remembers each file it found clean, by a hash of the file as the
+preprocessor sees it (every header included), its compile command and the
+configuration, so a later run checks only what changed.
+"""
+import argparse
+import concurrent.futures
+import hashlib
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+CLANG_TIDY = "clang-tidy-14"
+
+
+def tracked(root, excluded, *pathspecs):
+    listed = subprocess.run(["git", "ls-files", "--", *pathspecs], cwd=root, check=True,
+                            capture_output=True, text=True).stdout.splitlines()
+    pattern = re.compile(excluded) if excluded else None
+    return [path for path in listed if not (pattern and pattern.search(path))]
+
+
+def own_files(root, excluded):
+    return {os.path.join(root, path) for path in tracked(root, excluded, "*.c", "*.cpp")}
+
+
+def literal(text):
+    """text as a POSIX extended regular expression, which clang-tidy's filter is."""
+    return "".join("\\" + c if c in ".[]()*+?{}|^$\\" else c for c in text)
+
+
+def header_filter(root, excluded):
+    """Headers in any top-level folder of the checkout, so that a new folder counts at once."""
+    folders = sorted({path.split("/")[0] for path in tracked(root, excluded) if "/" in path})
+    return "^" + literal(root) + "/(" + "|".join(literal(folder) for folder in folders) + ")/"
+
+
+def merge(root, excluded, databases, target):
+    own = own_files(root, excluded)
+    chosen = {}
+    for database in databases:
+        with open(database, encoding="utf-8") as stream:
+            for entry in json.load(stream):
+                path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+                if path in own and path not in chosen:
+                    entry["file"] = path
+                    chosen[path] = entry
+    with open(target, "w", encoding="utf-8") as stream:
+        json.dump([chosen[path] for path in sorted(chosen)], stream, indent=1)
+    return [chosen[path] for path in sorted(chosen)]
+
+
+def preprocessed(entry):
+    """The translation unit as the preprocessor sees it, comments and line
+    markers kept (a NOLINT is a comment), or None when that fails."""
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    command = []
+    skip = False
+    for word in words:
+        if skip:
+            skip = False
+        elif word == "-o":
+            skip = True
+        elif word != "-c":
+            command.append(word)
+    result = subprocess.run(command + ["-E", "-C"], cwd=entry["directory"], capture_output=True)
+    return result.stdout if result.returncode == 0 else None
+
+
+def tidy(entry, database_dir, header_filter, config, cache_dir):
+    path = entry["file"]
+    source = preprocessed(entry)
+    key = None
+    if source is not None:
+        digest = hashlib.sha256()
+        for part in (config, header_filter.encode(), json.dumps(entry, sort_keys=True).encode(), source):
+            digest.update(hashlib.sha256(part).digest())
+        key = os.path.join(cache_dir, digest.hexdigest())
+        if os.path.exists(key):
+            return path, True, ""
+    result = subprocess.run([CLANG_TIDY, "-p", database_dir, "--quiet", "--header-filter=" + header_filter, path],
+                            capture_output=True, text=True)
+    findings = [line for line in (result.stdout + result.stderr).splitlines()
+                if re.search(r"(error|warning): .*\]$", line) or re.search(r"^(error|warning): ", line)]
+    clean = result.returncode == 0 and not findings
+    if clean and key is not None:
+        open(key, "w", encoding="utf-8").close()
+    return path, clean, "\n".join(findings) if findings else result.stdout + result.stderr
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--out", required=True, help="folder for the merged database and the cache")
+    parser.add_argument("--exclude", default="", help="regular expression of paths that are not ours")
+    parser.add_argument("databases", nargs="+")
+    args = parser.parse_args()
+
+    entries = merge(args.root, args.exclude, args.databases, os.path.join(args.out, "compile_commands.json"))
+    print(f"static-analysis: {len(entries)} own source files")
+
+    headers = header_filter(args.root, args.exclude)
+    cache_dir = os.path.join(args.out, "clang-tidy-clean")
+    os.makedirs(cache_dir, exist_ok=True)
+    with open(os.path.join(args.root, ".clang-tidy"), "rb") as stream:
+        config = stream.read() + subprocess.run([CLANG_TIDY, "--version"], capture_output=True).stdout
+    failed = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        jobs = [pool.submit(tidy, entry, args.out, headers, config, cache_dir) for entry in entries]
+        for job in concurrent.futures.as_completed(jobs):
+            path, clean, report = job.result()
+            if not clean:
+                failed += 1
+                print(f"{os.path.relpath(path, args.root)}:\n{report}", file=sys.stderr)
+    if failed:
+        print(f"static-analysis: clang-tidy found the above in {failed} file(s)", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
