@@ -32,8 +32,11 @@ public:
     {
         return pipes_.Read(handle, buffer, size, timeoutMs, whileWaiting);
     }
+    // The tool may close a pipe right after its last write and then wait: the
+    // printer must have taken that write before the wait lets time pass.
     void Close(int handle) override
     {
+        WaitUntilDelivered();
         {
             std::lock_guard<std::mutex> guard(lock_);
             writeHandles_.erase(handle);

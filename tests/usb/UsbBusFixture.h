@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,17 +56,6 @@ public:
                                        unsigned int*) { return 0; };
         channel = std::make_unique<UsbChannel>(vendor, pipes, clock);
         channel->SetIds("1F0C", "52A7");
-    }
-
-    static std::size_t OpenDescriptors()
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                                      std::filesystem::directory_iterator{}));
-    }
-    static std::size_t Threads()
-    {
-        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                                      std::filesystem::directory_iterator{}));
     }
 
     SharedClock clock;

@@ -2,6 +2,7 @@
 // printers it finds and in what order, the pipes as the tool uses them, the
 // kernel's printer driver, and the failures a technician may meet.
 #include "FileAccessAsUser.h"
+#include "ProcessResources.h"
 #include "UsbBusFixture.h"
 
 #include "link/IdentityQuery.h"
@@ -283,16 +284,14 @@ TEST_F(UsbBusFixture, HundredsOfOpensAndClosesLeaveNothingBehind)
     };
     cycle();
     ASSERT_TRUE(library->WaitUntilIdle(kSettle));
-    const std::size_t threads = Threads();
-    const std::size_t descriptors = OpenDescriptors();
+    const auto before = SettledResources();
 
     for (int i = 0; i < 60; ++i) {
         cycle();
     }
 
     ASSERT_TRUE(library->WaitUntilIdle(kSettle));
-    EXPECT_EQ(Threads(), threads);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(SettledResources(), before) << "threads and descriptors";
     EXPECT_EQ(library->openPipeCount(), 0U);
 }
 

@@ -3,6 +3,7 @@
 // printer restarting into and out of download mode as a real one does.
 #include "DeliveredPipeIo.h"
 #include "EmulatedUsbBus.h"
+#include "ProcessResources.h"
 #include "SharedClock.h"
 
 #include "FakeToolkit.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -28,28 +28,6 @@ using ::testing::ElementsAre;
 
 const std::string kSuccess = "Success!: Success!\nThis DATA was downloaded properly on printer.";
 const std::string kFailed = "Error: Failed!\nPlease turn the printer OFF and then ON, and download again.";
-
-std::size_t Entries(const char* folder)
-{
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator{}));
-}
-
-// Threads and descriptors of the process, once the library's workers have
-// finished what they were doing.
-std::pair<std::size_t, std::size_t> SettledResources()
-{
-    std::pair<std::size_t, std::size_t> last{0, 0};
-    for (int sample = 0; sample < 100; ++sample) {
-        const std::pair<std::size_t, std::size_t> now{Entries("/proc/self/task"), Entries("/proc/self/fd")};
-        if (now == last) {
-            return now;
-        }
-        last = now;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return last;
-}
 
 bool Eventually(const std::function<bool()>& condition)
 {
