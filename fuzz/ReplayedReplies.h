@@ -18,9 +18,12 @@ class ReplayedReplies final : public PipeIo {
 public:
     ReplayedReplies(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
-    long Write(int, const void*, std::size_t size, std::uint32_t) override { return static_cast<long>(size); }
+    long Write(int, const void*, std::size_t size, std::uint32_t, const WhileWaiting&) override
+    {
+        return static_cast<long>(size);
+    }
 
-    long Read(int, void* buffer, std::size_t size, std::uint32_t) override
+    long Read(int, void* buffer, std::size_t size, std::uint32_t, const WhileWaiting&) override
     {
         if (offset_ >= size_) {
             return -1;  // the printer never answers: the read times out
