@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "app/StartupInputs.h"
+#include "workflow/StartupInputs.h"
 
 #include <charconv>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "workflow/UpdateDialog.h"
 
-#include "app/StartupInputs.h"
+#include "workflow/StartupInputs.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
 #include "ui/EscapedText.h"

@@ -1,6 +1,6 @@
 // The operating-system layers: the single-instance name, the file-status probe,
 // the command-line switch, the virtual clock and bounded pipe transfers.
-#include "app/StartupInputs.h"
+#include "workflow/StartupInputs.h"
 #include "platform/ArgumentVector.h"
 #include "platform/FileStatus.h"
 #include "platform/Clock.h"

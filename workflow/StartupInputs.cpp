@@ -1,4 +1,4 @@
-#include "app/StartupInputs.h"
+#include "workflow/StartupInputs.h"
 
 #include "platform/ArgumentVector.h"
 
