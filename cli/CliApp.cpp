@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 
-#include "workflow/StartupInputs.h"
+#include "app/InstanceName.h"
 #include "app/VendorLibraryStartup.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"

@@ -8,7 +8,6 @@ class ArgumentVector;
 
 inline constexpr const char* kForcedDownloadSwitch = "-frcdlm";
 inline constexpr const char* kSalesMarkerFile = "Sales.txt";
-inline constexpr const char* kSingleInstanceName = "KORVEL QL7 Update Tool";
 
 // True only when the first argument after the program name is exactly the switch.
 bool ParseCommandLine(const ArgumentVector& arguments);

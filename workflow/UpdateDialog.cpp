@@ -1,11 +1,11 @@
 #include "workflow/UpdateDialog.h"
 
-#include "workflow/StartupInputs.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
 #include "ui/EscapedText.h"
 #include "ui/StringTable.h"
 #include "workflow/KindTable.h"
+#include "workflow/StartupInputs.h"
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
 

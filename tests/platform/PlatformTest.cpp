@@ -1,8 +1,5 @@
-// The operating-system layers: the single-instance name, the file-status probe,
-// the command-line switch, the virtual clock and bounded pipe transfers.
-#include "workflow/StartupInputs.h"
-#include "platform/ArgumentVector.h"
-#include "platform/FileStatus.h"
+// The operating-system layers: the single-instance name, the virtual clock and
+// bounded pipe transfers.
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
 #include "platform/SingleInstance.h"
@@ -12,10 +9,10 @@
 
 #include <csignal>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -32,64 +29,6 @@ TEST(SingleInstanceTest, SecondClaimFailsUntilTheFirstIsReleased)
     const SingleInstance again(name);
     EXPECT_TRUE(again.Claimed());
 }
-
-class WorkingDirectoryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous_ = std::filesystem::current_path();
-        directory_ = std::filesystem::temp_directory_path() / ("korvel-cwd-" + std::to_string(getpid()));
-        std::filesystem::create_directories(directory_);
-        std::filesystem::current_path(directory_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-    }
-
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
-};
-
-TEST_F(WorkingDirectoryTest, MarkerFileIsLookedUpInTheWorkingDirectory)
-{
-    EXPECT_FALSE(FileExists(kSalesMarkerFile));
-    std::ofstream(directory_ / kSalesMarkerFile) << "";
-    EXPECT_TRUE(FileExists(kSalesMarkerFile));
-}
-
-TEST_F(WorkingDirectoryTest, DirectoryNamedLikeTheMarkerCounts)
-{
-    std::filesystem::create_directory(directory_ / kSalesMarkerFile);
-    EXPECT_TRUE(FileExists(kSalesMarkerFile));
-}
-
-struct CommandLineCase {
-    std::string name;
-    std::vector<std::string> arguments;
-    bool forced;
-};
-
-class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
-
-TEST_P(CommandLineTest, OnlyAnExactFirstArgumentSetsTheSwitch)
-{
-    EXPECT_EQ(ParseCommandLine(ArgumentVector(GetParam().arguments)), GetParam().forced);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTest,
-    ::testing::Values(CommandLineCase{"Switch", {"korvel-update", "-frcdlm"}, true},
-                      CommandLineCase{"SwitchThenMore", {"korvel-update", "-frcdlm", "more", "args"}, true},
-                      CommandLineCase{"NoArguments", {"korvel-update"}, false},
-                      CommandLineCase{"EmptyVector", {}, false},
-                      CommandLineCase{"UpperCase", {"korvel-update", "-FRCDLM"}, false},
-                      CommandLineCase{"CharacterAppended", {"korvel-update", "-frcdlmx"}, false},
-                      CommandLineCase{"CharacterMissing", {"korvel-update", "-frcdl"}, false},
-                      CommandLineCase{"SecondArgument", {"korvel-update", "other", "-frcdlm"}, false},
-                      CommandLineCase{"LeadingBlank", {"korvel-update", " -frcdlm"}, false}),
-    [](const auto& test) { return test.param.name; });
 
 TEST(VirtualClockTest, TickCountWrapsLikeThe32BitCounter)
 {

@@ -11,6 +11,7 @@
 #include "platform/VirtualClock.h"
 #include "sim/InProcessPrinterHost.h"
 #include "ui/ControlIds.h"
+#include "workflow/StartupInputs.h"
 #include "workflow/UpdateDialog.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ public:
             .arguments = arguments,
             .packageTable = table,
             .blocks = blocks,
-            .fileExists = [this](const std::string& name) { return name == "Sales.txt" && salesFile; },
+            .fileExists = [this](const std::string& name) { return name == kSalesMarkerFile && salesFile; },
             .beforeDownloadMode = beforeDownloadMode,
             .sleepInhibitor = sleepInhibitor,
             .runObserver = *runObserver,
