@@ -56,6 +56,9 @@ inline constexpr std::array<Byte, 22> kIdentityRequest{
 // Pause before each reply of the identity query, a plain sleep.
 inline constexpr std::uint32_t kIdentityReplyPauseMs = 50;
 
+// The printer needs this long after a version request before its reply is read.
+inline constexpr std::uint32_t kVersionReplyWaitMs = 1000;
+
 // --- Version reply ---
 inline constexpr std::size_t kVersionReplySize = 36;
 inline constexpr std::size_t kVersionTextSize = 6;

@@ -1,21 +1,13 @@
-// What the printer's replies decode into, and the kind codes of the data commands.
+// What the printer's replies decode into.
 #pragma once
+
+#include "link/DataKinds.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace korvel {
-
-// Kind code of PrepareData and StartData. Not the data index 0..3: DATA3 is 3
-// and DATA4 is 4; 2 exists in the printer but the tool never sends it.
-enum DataKind : int {
-    kDataKindData1 = 0,
-    kDataKindData2 = 1,
-    kDataKindUnused = 2,
-    kDataKindData3 = 3,
-    kDataKindData4 = 4,
-};
 
 struct DataVersion {
     char text[8] = {};            // six characters and two zero bytes
@@ -26,7 +18,7 @@ struct DataVersion {
 };
 
 struct PrinterVersions {
-    std::array<DataVersion, 4> data{};  // DATA1..DATA4
+    std::array<DataVersion, kDataKindSlotCount> data{};  // by slot
 };
 
 struct PrinterIdentity {

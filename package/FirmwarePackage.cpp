@@ -31,7 +31,7 @@ bool FurtherKindsValid(const PackageSet& set) {
 }
 
 bool FitsInMilliseconds(std::int64_t seconds) {
-    return seconds >= 0 && seconds * 1000 <= kMaxTimingMs;
+    return seconds >= 0 && seconds <= kMaxTimingMs / kMsPerSecond;
 }
 
 bool SecondTextsValid(const std::vector<std::string>& list) {

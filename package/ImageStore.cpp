@@ -10,17 +10,9 @@
 namespace korvel {
 namespace {
 
-constexpr int kNoBlock = 0;
-// Block ids by kind; DATA3 has none.
-constexpr std::array<int, kKindCount> kBlockIds = {130, 133, kNoBlock, 131};
 
 void Clear(FirmwareImage& image) {
     image = FirmwareImage{};
-}
-
-std::uint32_t ToMilliseconds(std::int64_t seconds) {
-    const std::int64_t ms = seconds * 1000;
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 }  // namespace
@@ -34,10 +26,10 @@ const FirmwareImage& ImageStore::image(int set, int kind) const {
 
 bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
     Clear(image);
-    if (kind < 0 || kind >= kKindCount || kBlockIds[kind] == kNoBlock) {
+    if (kind < 0 || kind >= kKindCount || kFirmwareBlockIds[kind] == kNoBlock) {
         return false;
     }
-    const std::span<const std::uint8_t> block = blocks_.Find(kFirmwareBlockType, kBlockIds[kind]);
+    const std::span<const std::uint8_t> block = blocks_.Find(kFirmwareBlockType, kFirmwareBlockIds[kind]);
     if (block.empty() || block.size() > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
@@ -67,7 +59,7 @@ bool ImageStore::LoadImages(const KindFlags& kindInSet) {
             }
             seconds += std::int64_t{package_.prepareWaitSec[kind]} + package_.sendEstimateSec[kind];
         }
-        progressBaseMs_[set] = ToMilliseconds(seconds);
+        progressBaseMs_[set] = SecondsToMs(seconds);
     }
     return true;
 }

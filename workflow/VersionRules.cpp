@@ -24,7 +24,7 @@ bool MatchesListText(const std::string& listText, const std::string& printerVers
     return listText.compare(0, compared, printerVersion, 0, compared) == 0;
 }
 
-int FindCompatEntry(const FirmwarePackage& package, int set, const std::array<DataVersion, 4>& versions)
+int FindCompatEntry(const FirmwarePackage& package, int set, const std::array<DataVersion, kDataKindSlotCount>& versions)
 {
     const auto list = package.compatList(set);
     const std::string data1 = versions[0].Text();
@@ -40,7 +40,7 @@ int FindCompatEntry(const FirmwarePackage& package, int set, const std::array<Da
     return -1;
 }
 
-bool HoldsPackageVersions(const FirmwarePackage& package, int set, const std::array<DataVersion, 4>& versions)
+bool HoldsPackageVersions(const FirmwarePackage& package, int set, const std::array<DataVersion, kDataKindSlotCount>& versions)
 {
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (kind != 0 && !package.carriesKind(set, kind)) {

@@ -13,7 +13,6 @@
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 #include "ui/qt/QtToolkit.h"
-#include "workflow/KindTable.h"
 #include "workflow/UpdateDialog.h"
 
 #include <algorithm>
@@ -114,7 +113,7 @@ public:
 
     double SendByTool(int kind, const FirmwareImage& image, ProgressDialog& progress)
     {
-        const DataKind code = kKinds[static_cast<std::size_t>(kind)].commandCode;
+        const DataKind code = kDataKinds[static_cast<std::size_t>(kind)].code;
         std::this_thread::sleep_for(kSettle);
         if (!channel_.PrepareData(code) || !channel_.StartData(code)) {
             throw std::runtime_error("a data command was not taken");
@@ -132,7 +131,7 @@ public:
 
     double SendRaw(int kind, const std::vector<std::uint8_t>& bytes)
     {
-        const DataKind code = kKinds[static_cast<std::size_t>(kind)].commandCode;
+        const DataKind code = kDataKinds[static_cast<std::size_t>(kind)].code;
         std::this_thread::sleep_for(kSettle);
         if (!RawDataCommand(rawFd_, protocol::kPrepareDataCode, code, protocol::kPrepareDataSize)
             || !RawDataCommand(rawFd_, protocol::kStartDataCode, code, protocol::kStartDataSize)) {
@@ -215,7 +214,7 @@ std::string MeasureDataPathJson(int trials)
         double toolSeconds = 0;
         double rawSeconds = 0;
         for (const Kind& kind : kinds) {
-            progress.SetMessageById(kKinds[static_cast<std::size_t>(kind.index)].loadingMessageId);
+            progress.SetMessageById(str::kLoadingDataBySlot[static_cast<std::size_t>(kind.index)]);
             // Alternating who goes first evens out a link that warms up or tires.
             if (trial % 2 == 0) {
                 toolSeconds += path.SendByTool(kind.index, kind.image, progress);

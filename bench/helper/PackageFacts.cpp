@@ -41,8 +41,8 @@ std::string PackageFactsJson()
     const std::uint64_t identityPauses = 2U * protocol::kIdentityReplyPauseMs;
     std::uint64_t fixed = Stepped(package.enterModeWaitSec, timing::kEnterWaitStepMs)  //
                           + timing::kReopenPauseMs                                     //
-                          + timing::kReplyWaitMs + timing::kShowFullBarMs              // version check
-                          + timing::kReplyWaitMs                                       // read-back
+                          + protocol::kVersionReplyWaitMs + timing::kShowFullBarMs              // version check
+                          + protocol::kVersionReplyWaitMs                                       // read-back
                           + Stepped(package.leaveModeWaitSec, timing::kLeaveWaitStepMs) + timing::kShowFullBarMs;
     std::uint64_t imageBytes = 0;
     std::uint64_t sentBytes = 0;
