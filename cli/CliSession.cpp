@@ -50,6 +50,7 @@ void CliSession::AfterCheck(MainWindowEvents& window)
 std::vector<ColumnRow> CliSession::ReadColumns() const
 {
     std::vector<ColumnRow> rows;
+    rows.reserve(kDataKinds.size());
     for (std::size_t kind = 0; kind < kDataKinds.size(); ++kind) {
         rows.push_back({.kind = kDataKinds[kind].label,
                         .packageVersion = toolkit_.ControlText(ctl::kPackageVersion[kind]),

@@ -56,12 +56,12 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 }
 
 // The raw writer's data command: the same bytes UsbChannel sends.
-bool RawDataCommand(int fd, std::uint8_t code, DataKind kind, std::size_t size)
+bool RawDataCommand(int fd, std::uint8_t commandCode, DataKind kind, std::size_t size)
 {
     std::array<std::uint8_t, protocol::kStartDataSize> command{};
     command[0] = protocol::kEsc;
     command[1] = protocol::kModeFamily;
-    command[2] = code;
+    command[2] = commandCode;
     command[3] = protocol::kDataKindLetters[static_cast<std::size_t>(kind)];
     if (!WriteAll(fd, command.data(), size)) {
         return false;
@@ -131,10 +131,10 @@ public:
 
     double SendRaw(int kind, const std::vector<std::uint8_t>& bytes)
     {
-        const DataKind code = kDataKinds[static_cast<std::size_t>(kind)].code;
+        const DataKind dataKind = kDataKinds[static_cast<std::size_t>(kind)].code;
         std::this_thread::sleep_for(kSettle);
-        if (!RawDataCommand(rawFd_, protocol::kPrepareDataCode, code, protocol::kPrepareDataSize)
-            || !RawDataCommand(rawFd_, protocol::kStartDataCode, code, protocol::kStartDataSize)) {
+        if (!RawDataCommand(rawFd_, protocol::kPrepareDataCode, dataKind, protocol::kPrepareDataSize)
+            || !RawDataCommand(rawFd_, protocol::kStartDataCode, dataKind, protocol::kStartDataSize)) {
             throw std::runtime_error("a raw data command was not taken");
         }
         const auto start = steady_clock::now();

@@ -85,7 +85,7 @@ public:
     }
 
     // Raises the signals once the printer has taken that much of a kind's data.
-    void RaiseAfterData(DataKind kind, std::uint64_t bytes, std::vector<int> raised)
+    void RaiseAfterData(DataKind kind, std::uint64_t bytes, const std::vector<int>& raised)
     {
         host.AfterData(0, kind, bytes, [this, raised] {
             for (const int signal : raised) {

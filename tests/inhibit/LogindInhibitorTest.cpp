@@ -42,8 +42,12 @@ std::vector<std::string> Inhibitors()
     const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
     list.beginArray();
     while (!list.atEnd()) {
-        QString what, who, why, mode;
-        uint user = 0, process = 0;
+        QString what;
+        QString who;
+        QString why;
+        QString mode;
+        uint user = 0;
+        uint process = 0;
         list.beginStructure();
         list >> what >> who >> why >> mode >> user >> process;
         list.endStructure();
