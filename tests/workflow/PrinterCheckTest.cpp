@@ -190,25 +190,11 @@ TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
     StartTool();
 
     EXPECT_EQ(dialog->activeSet, 1);
-    EXPECT_EQ(toolkit.ControlText(1005), "450F12");
-    EXPECT_EQ(toolkit.ControlText(1006), "452C11");
-    EXPECT_EQ(toolkit.ControlText(1007), "");
-    EXPECT_EQ(toolkit.ControlText(1020), "454F11");
-    for (const int id : ctl::kPackageChecksum) {
-        EXPECT_EQ(toolkit.ControlText(id), "") << "package checksum field " << id;
-    }
-    EXPECT_EQ(toolkit.ControlText(1014), "450C12");
-    EXPECT_EQ(toolkit.ControlText(1015), "2F3A");
-    EXPECT_EQ(toolkit.ControlText(1016), "452B11");
-    EXPECT_EQ(toolkit.ControlText(1017), "9C41");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"450F12", ""}, {"452C11", ""}, {}, {"454F11", ""}}}))
+        << "the package's checksums are never shown";
     // Set 1 does not carry DATA3: its "Before" fields stay empty.
-    EXPECT_EQ(toolkit.ControlText(1018), "");
-    EXPECT_EQ(toolkit.ControlText(1019), "");
-    EXPECT_EQ(toolkit.ControlText(1022), "454E11");
-    EXPECT_EQ(toolkit.ControlText(1023), "A216");
-    for (const int id : ctl::kAfterVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "");
-    }
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownNeedingUpdate));
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kEmptyColumn));
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
     EXPECT_EQ(toolkit.focusedControl, ctl::kDownloadButton);
     EXPECT_EQ(dialog->lastUnitNumber, "601001");
@@ -232,9 +218,7 @@ TEST_F(WorkflowFixture, NotApplicablePrinterLeavesBeforeColumnsEmpty)
     host.AddPrinter(scenario);
     StartTool();
     EXPECT_EQ(dialog->activeSet, 0);
-    for (const int id : ctl::kBeforeVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "");
-    }
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kEmptyColumn));
 }
 
 TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
@@ -248,7 +232,7 @@ TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
     EXPECT_TRUE(dialog->forcedDownload);
     EXPECT_EQ(dialog->activeSet, 1);
     EXPECT_EQ(dialog->lastUnitNumber, "");
-    EXPECT_EQ(toolkit.ControlText(1014), "450F12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownUpToDate));
     EXPECT_EQ(HostCommandSummaries(), std::vector<std::string>{"version request"});
 }
 
