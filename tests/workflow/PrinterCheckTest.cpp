@@ -1,12 +1,15 @@
 // The check that runs when the window appears: every way it can refuse the
 // printer, and what the user sees when it accepts one.
 #include "WorkflowFixture.h"
+#include "tests/support/CaseName.h"
 #include "ui/StringTable.h"
 
 #include <functional>
 
 namespace korvel::testing {
 namespace {
+
+using korvel::testing::PrintTo;
 
 struct CheckCase {
     std::string name;
@@ -181,8 +184,7 @@ TEST_P(PrinterCheckTest, ShowsWhatTheUserMustKnow)
     EXPECT_TRUE(host.protocolErrors().empty()) << host.record().ErrorSummary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases), CaseName());
 
 TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
 {
