@@ -1,10 +1,10 @@
 // The replies of the simulated printer as the real channel and identity query
 // decode them.
 #include "InProcessFixture.h"
+#include "tests/support/CaseName.h"
 
 #include "link/IdentityQuery.h"
 #include "sim/ReplyBuilder.h"
-#include "tests/support/CaseName.h"
 
 namespace korvel::sim::testing {
 namespace {
