@@ -7,12 +7,14 @@
 #include "history/HistoryFile.h"
 #include "history/UpdateHistory.h"
 #include "platform/LogOutput.h"
+#include "tests/support/CaseName.h"
 
 #include <chrono>
 
 namespace korvel::testing {
 namespace {
 
+using korvel::testing::PrintTo;
 using json = nlohmann::ordered_json;
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -73,11 +75,6 @@ struct RecordCase {
     std::string data1Before;  // "version/checksum"
     std::string data1After;
 };
-
-void PrintTo(const RecordCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 void OnePrinter(sim::InProcessPrinterHost& host)
 {
@@ -162,8 +159,7 @@ TEST_P(HistoryRecordTest, OneRecordPerRunWithThePrinterTheColumnsAndTheOutcome)
     EXPECT_TRUE(HistoryLogLines().empty()) << ::testing::PrintToString(HistoryLogLines());
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckAndDownload, HistoryRecordTest, ::testing::ValuesIn(kRecordCases),
-                         [](const ::testing::TestParamInfo<RecordCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(CheckAndDownload, HistoryRecordTest, ::testing::ValuesIn(kRecordCases), CaseName());
 
 TEST_F(UpdateHistoryTest, TheFirstMessageIsTheOutcomeAndEveryMessageIsKept)
 {

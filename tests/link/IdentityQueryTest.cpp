@@ -1,14 +1,16 @@
 // The identification exchange: what it sends, when it reads, and how the two
 // replies become a PrinterIdentity, or leave it alone.
 #include "link/IdentityQuery.h"
-#include "tests/link/CaseName.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
 namespace korvel::test {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using ::testing::IsEmpty;
 
 const Bytes kStateRequest{0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, 0x04, 0x02, 0x16, 0x17, 0x01};

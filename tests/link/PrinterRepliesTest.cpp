@@ -1,6 +1,6 @@
 // Reading a version text out of its fixed field.
 #include "link/PrinterReplies.h"
-#include "tests/link/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 namespace korvel {
 namespace {
 
-using test::CaseName;
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 struct TextCase {
     const char* name;

@@ -1,7 +1,7 @@
 // The printer's commands byte for byte with their pauses, and the decoding of
 // the version reply.
 #include "tests/link/LinkFixture.h"
-#include "tests/link/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +11,8 @@
 namespace korvel::test {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using ::testing::IsEmpty;
 
 class CommandsTest : public LinkFixture {

@@ -1,7 +1,7 @@
 // The channel's life: identifiers, counting printers, opening and closing the
 // pipes, and exact-length transfers with their error codes.
 #include "tests/link/LinkFixture.h"
-#include "tests/link/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +11,8 @@
 namespace korvel::test {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -30,6 +32,12 @@ struct IdCase {
     const char* text;
     std::uint16_t expected;
 };
+
+// Known by the text it parses, as gtest quotes a string.
+void PrintTo(const IdCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.text);
+}
 
 class SetIdsTest : public LinkFixture, public ::testing::WithParamInterface<IdCase> {};
 

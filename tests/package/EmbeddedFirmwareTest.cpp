@@ -3,6 +3,7 @@
 #include "package/FirmwarePackage.h"
 #include "package/ImageStore.h"
 #include "srecord/SRecordStream.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
+
 struct BlockFacts {
     const char* name;
     int kind;
@@ -25,7 +29,7 @@ struct BlockFacts {
     bool endsWithLineEnd;
 };
 
-class EmbeddedFirmware : public testing::TestWithParam<BlockFacts> {
+class EmbeddedFirmware : public ::testing::TestWithParam<BlockFacts> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(package.LoadSettings());
@@ -85,10 +89,10 @@ TEST_P(EmbeddedFirmware, ParsesToThePackageChecksum) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, EmbeddedFirmware,
-    testing::Values(BlockFacts{"DATA1", 0, 2'974'518, 1 + 40'200 + 1, 1'165'642, true},
-                    BlockFacts{"DATA2", 1, 6'291'482, 1 + 131'072 + 1, 2'097'152, false},
-                    BlockFacts{"DATA4", 3, 370'828, 1 + 7'725 + 1, 123'600, true}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    ::testing::Values(BlockFacts{"DATA1", 0, 2'974'518, 1 + 40'200 + 1, 1'165'642, true},
+                      BlockFacts{"DATA2", 1, 6'291'482, 1 + 131'072 + 1, 2'097'152, false},
+                      BlockFacts{"DATA4", 3, 370'828, 1 + 7'725 + 1, 123'600, true}),
+    CaseName());
 
 TEST(EmbeddedFirmwareSets, BuiltInSettingsLoadSetOneOnly) {
     FirmwarePackage package;

@@ -1,6 +1,7 @@
 // The package settings: the built-in values, the splitting of compatibility
 // entries and the validation of tables that break one rule at a time.
 #include "package/FirmwarePackage.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using Texts = std::vector<std::string>;
 
 const Texts kBuiltInCompatList = {"450A16", "452B11", "450B11", "452B11", "450C12", "452B11",
@@ -77,7 +80,7 @@ struct SplitCase {
     Texts appended;
 };
 
-class SplitCompatEntryCases : public testing::TestWithParam<SplitCase> {};
+class SplitCompatEntryCases : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCompatEntryCases, AppendsTwoTextsOrRefuses) {
     const SplitCase& c = GetParam();
@@ -90,16 +93,16 @@ TEST_P(SplitCompatEntryCases, AppendsTwoTextsOrRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, SplitCompatEntryCases,
-    testing::Values(SplitCase{"TwoVersions", "450F12,452C11", true, {"450F12", "452C11"}},
-                    SplitCase{"NoComma", "450F12", true, {"450F12", " "}},
-                    SplitCase{"TrailingComma", "450F12,", true, {"450F12", " "}},
-                    SplitCase{"Empty", "", true, {" ", " "}},
-                    // Accepted here, refused by every validation rule on first texts.
-                    SplitCase{"NothingBeforeComma", ",452C11", true, {"", "452C11"}},
-                    SplitCase{"CommaAlone", ",", true, {"", " "}},
-                    SplitCase{"ThreeVersions", "450F12,452C11,454F11", false, {}},
-                    SplitCase{"TwoTrailingCommas", "450F12,,", false, {}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    ::testing::Values(SplitCase{"TwoVersions", "450F12,452C11", true, {"450F12", "452C11"}},
+                      SplitCase{"NoComma", "450F12", true, {"450F12", " "}},
+                      SplitCase{"TrailingComma", "450F12,", true, {"450F12", " "}},
+                      SplitCase{"Empty", "", true, {" ", " "}},
+                      // Accepted here, refused by every validation rule on first texts.
+                      SplitCase{"NothingBeforeComma", ",452C11", true, {"", "452C11"}},
+                      SplitCase{"CommaAlone", ",", true, {"", " "}},
+                      SplitCase{"ThreeVersions", "450F12,452C11,454F11", false, {}},
+                      SplitCase{"TwoTrailingCommas", "450F12,,", false, {}}),
+    CaseName());
 
 struct ValidationCase {
     const char* name;
@@ -108,7 +111,7 @@ struct ValidationCase {
     std::function<void(PackageTable&)> change;
 };
 
-class FirmwarePackageValidation : public testing::TestWithParam<ValidationCase> {};
+class FirmwarePackageValidation : public ::testing::TestWithParam<ValidationCase> {};
 
 TEST_P(FirmwarePackageValidation, JudgesTheChangedTable) {
     PackageTable table = BuiltInPackageTable();
@@ -151,7 +154,7 @@ void SetSet2Entries(PackageTable& table, Texts entries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FirmwarePackageValidation,
-    testing::Values(
+    ::testing::Values(
         ValidationCase{"BuiltIn", true, false, [](PackageTable&) {}},
         // Identifiers.
         ValidationCase{"ShortVendorId", false, false, [](PackageTable& tbl) { tbl.vendorIdText = "1F0"; }},
@@ -246,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](PackageTable& tbl) { tbl.leaveModeWaitSec = kLongestSec - 40; }},
         ValidationCase{"UncarriedKindCountsInTheProgressBudget", false, false,
                        [](PackageTable& tbl) { tbl.prepareWaitSec[2] = kLongestSec - 10; }}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace korvel

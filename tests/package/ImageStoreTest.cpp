@@ -3,6 +3,7 @@
 #include "package/ImageStore.h"
 
 #include "package/FirmwarePackage.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,9 @@
 
 namespace korvel {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 class FakeBlocks final : public EmbeddedBlocks {
 public:
@@ -43,7 +47,7 @@ KindFlags FlagsOf(const FirmwarePackage& package) {
     return flags;
 }
 
-class ImageStoreTest : public testing::Test {
+class ImageStoreTest : public ::testing::Test {
 protected:
     ImageStoreTest() { EXPECT_TRUE(package.LoadSettings()); }
 
@@ -95,7 +99,7 @@ struct FailingLoad {
     int missingBlock;  // 0: none
 };
 
-class ImageStoreFailingLoad : public ImageStoreTest, public testing::WithParamInterface<FailingLoad> {};
+class ImageStoreFailingLoad : public ImageStoreTest, public ::testing::WithParamInterface<FailingLoad> {};
 
 TEST_P(ImageStoreFailingLoad, ReleasesEverythingItLoaded) {
     blocks.blocks.erase(GetParam().missingBlock);
@@ -105,11 +109,11 @@ TEST_P(ImageStoreFailingLoad, ReleasesEverythingItLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageStoreFailingLoad,
-    testing::Values(FailingLoad{"Set1CarriesData3", KindFlags{{{true, true, true, true}, {}}}, 0},
-                    FailingLoad{"Set2CarriesData3AfterData1", KindFlags{{{true, true, false, true}, {true, false, true}}}, 0},
-                    FailingLoad{"Data4BlockMissing", KindFlags{{{true, true, false, true}, {}}}, 131},
-                    FailingLoad{"Data2BlockEmpty", KindFlags{{{true, true, false, true}, {}}}, 133}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    ::testing::Values(FailingLoad{"Set1CarriesData3", KindFlags{{{true, true, true, true}, {}}}, 0},
+                      FailingLoad{"Set2CarriesData3AfterData1", KindFlags{{{true, true, false, true}, {true, false, true}}}, 0},
+                      FailingLoad{"Data4BlockMissing", KindFlags{{{true, true, false, true}, {}}}, 131},
+                      FailingLoad{"Data2BlockEmpty", KindFlags{{{true, true, false, true}, {}}}, 133}),
+    CaseName());
 
 TEST_F(ImageStoreTest, AnEmptyBlockReadsAsMissing) {
     blocks.blocks[130].clear();

@@ -2,8 +2,7 @@
 #include "sim/CommandDecoder.h"
 
 #include "link/PrinterProtocol.h"
-
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 namespace korvel::sim {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using Bytes = std::vector<std::uint8_t>;
 
 template <std::size_t N>
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "information request of 5 bytes"},
         DecodeCase{"IdentityAltered", WithByte(Of(protocol::kIdentityRequest), 9, 0x07), CommandType::Malformed, {},
                    "identity request that is not"}),
-    sim::testing::CaseName());
+    CaseName());
 
 }  // namespace
 }  // namespace korvel::sim

@@ -1,12 +1,15 @@
 // The daemon's options: what each sets, and the clear refusals of bad ones.
 #include "sim/DaemonOptions.h"
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel::sim::testing {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 DaemonOptions Parsed(const std::vector<std::string>& args)
 {

@@ -1,6 +1,5 @@
 // The simulator daemon through real sockets: the simulator's libPrnChan.so, the
 // tool's UsbChannel on PosixPipeIo, and the daemon as a child process.
-#include "CaseName.h"
 #include "DaemonProcess.h"
 #include "TestBlocks.h"
 
@@ -11,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
 #include "platform/UniqueFd.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 

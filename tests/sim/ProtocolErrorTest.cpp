@@ -1,13 +1,15 @@
 // Every way a host can break the printer's protocol is recorded as a protocol
 // error with a text that says what happened.
-#include "CaseName.h"
 #include "InProcessFixture.h"
 
 #include "TestBlocks.h"
+#include "tests/support/CaseName.h"
 
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using korvel::testing::MakeSRecordText;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -98,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"DataEndsBeforeS7", true, true, {Text(kImage.substr(0, kImage.size() / 2))},
                   "ended after"},
         ErrorCase{"DataAfterS7", true, true, {Text(kImage), Text("S30500")}, "data after the S7 record"}),
-    testing::CaseName());
+    CaseName());
 
 }  // namespace
 }  // namespace korvel::sim::testing

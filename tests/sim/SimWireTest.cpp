@@ -2,14 +2,16 @@
 // bytes that are not a request are refused without harm.
 #include "sim/SimWire.h"
 
-#include "CaseName.h"
 #include "sim/SocketPath.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using wire::Message;
 using wire::Request;
 using wire::RequestType;

@@ -1,6 +1,7 @@
 // The streaming S-record checker against well-formed and broken texts, fed whole
 // and in pieces.
 #include "srecord/SRecordStream.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,9 @@
 
 namespace korvel::srec {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 // One record with a correct count byte and checksum.
 std::string Record(char type, std::uint32_t address, int addressBytes, const std::vector<std::uint8_t>& data) {
@@ -108,7 +112,7 @@ struct EndingCase {
     std::string tail;  // what follows the S7 record text
 };
 
-class SRecordStreamEnding : public testing::TestWithParam<EndingCase> {};
+class SRecordStreamEnding : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(SRecordStreamEnding, IsAccepted) {
     const std::string text = kHeader + "\r\n" + kData1 + "\r\n" + kEnd + GetParam().tail;
@@ -120,11 +124,11 @@ TEST_P(SRecordStreamEnding, IsAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, SRecordStreamEnding,
-    testing::Values(EndingCase{"LineEnd", "\r\n"}, EndingCase{"NoLineEnd", ""},
-                    EndingCase{"ZeroPaddingWithoutLineEnd", std::string(4000, '\0')},
-                    EndingCase{"ZeroPaddingAfterLineEnd", "\r\n" + std::string(17, '\0')},
-                    EndingCase{"BlankLinesAndPadding", "\r\n\r\n" + std::string(3, '\0') + "\r\n"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    ::testing::Values(EndingCase{"LineEnd", "\r\n"}, EndingCase{"NoLineEnd", ""},
+                      EndingCase{"ZeroPaddingWithoutLineEnd", std::string(4000, '\0')},
+                      EndingCase{"ZeroPaddingAfterLineEnd", "\r\n" + std::string(17, '\0')},
+                      EndingCase{"BlankLinesAndPadding", "\r\n\r\n" + std::string(3, '\0') + "\r\n"}),
+    CaseName());
 
 struct BrokenCase {
     const char* name;
@@ -133,7 +137,7 @@ struct BrokenCase {
     const char* errorPart;  // a piece of the error text
 };
 
-class SRecordStreamBroken : public testing::TestWithParam<BrokenCase> {};
+class SRecordStreamBroken : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(SRecordStreamBroken, FailsAtTheFaultyLine) {
     const BrokenCase& c = GetParam();
@@ -162,7 +166,7 @@ std::string Lines(std::initializer_list<std::string> records) {
 // kData1 is "S3082C0000" "0102FF" + checksum; its checksum sits at 16..17.
 INSTANTIATE_TEST_SUITE_P(
     Faults, SRecordStreamBroken,
-    testing::Values(
+    ::testing::Values(
         BrokenCase{"BadChecksum", Lines({kHeader, WithByte(kData1, 17, kData1[17] == '0' ? '1' : '0'), kEnd}), 2,
                    "checksum"},
         BrokenCase{"LowerCaseHex", Lines({kHeader, WithByte(kData1, 14, 'f'), kEnd}), 2, "lower-case"},
@@ -186,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ShortRecord", Lines({kHeader, "S3", kEnd}), 2, "too short"},
         BrokenCase{"EndsWithCarriageReturn", kHeader + "\r\n" + kEnd + "\r", 2, "carriage return"},
         BrokenCase{"OverlongRecord", kHeader + "\r\nS3" + std::string(600, '0'), 2, "longer than"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName());
 
 TEST(SRecordStream, KeepsTheFirstErrorAndIgnoresTheRest) {
     SRecordStream stream;

@@ -1,5 +1,7 @@
 #include "FakeToolkit.h"
 
+#include "ui/ControlIds.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -31,7 +33,7 @@ public:
     void SetControlText(int id, const std::string& text) override
     {
         state_->texts[id] = text;
-        if (id == 1004) {
+        if (id == ctl::kProgressPercent) {
             state_->percentTexts.push_back(text);
         }
     }
@@ -92,7 +94,7 @@ std::unique_ptr<ProgressWindowView> FakeToolkit::CreateProgressWindow()
     }
     auto state = std::make_shared<FakeProgressState>();
     // The template's initial percentage text.
-    state->texts[1004] = " 0 %";
+    state->texts[ctl::kProgressPercent] = " 0 %";
     progressWindows.push_back(state);
     ++openProgressWindows;
     maxOpenProgressWindows = std::max(maxOpenProgressWindows, openProgressWindows);

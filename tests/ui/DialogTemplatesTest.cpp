@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
 
@@ -43,6 +44,43 @@ TEST(DialogTemplates, FoundByIdWithTheirCaptionFontAndSize)
         EXPECT_EQ(dialog->height, c.height);
     }
     EXPECT_EQ(FindDialogTemplate(101), nullptr);
+}
+
+// The one place that writes the control ids' numbers out again, on purpose: the
+// layout tables publish them, and the code and the other tests use the names.
+TEST(ControlIds, KeepTheNumbersOfTheLayoutTables)
+{
+    const struct {
+        const char* name;
+        const std::array<int, 4>& ids;
+        std::array<int, 4> numbers;
+    } columns[] = {
+        {"package versions", ctl::kPackageVersion, {1005, 1006, 1007, 1020}},
+        {"package checksums", ctl::kPackageChecksum, {1003, 1008, 1011, 1021}},
+        {"before versions", ctl::kBeforeVersion, {1014, 1016, 1018, 1022}},
+        {"before checksums", ctl::kBeforeChecksum, {1015, 1017, 1019, 1023}},
+        {"after versions", ctl::kAfterVersion, {1004, 1010, 1012, 1024}},
+        {"after checksums", ctl::kAfterChecksum, {1002, 1009, 1013, 1025}},
+    };
+    for (const auto& column : columns) {
+        EXPECT_EQ(column.ids, column.numbers) << column.name;
+    }
+    const struct {
+        const char* name;
+        int id;
+        int number;
+    } controls[] = {
+        {"Download", ctl::kDownloadButton, 1000},
+        {"progress message", ctl::kProgressMessage, 1005},
+        {"percentage", ctl::kProgressPercent, 1004},
+        {"progress bar", ctl::kProgressBar, 1003},
+        {"Cancel", ctl::kProgressCancel, 2},
+        {"About OK", dlg::kAboutOk, 1},
+        {"About detail", dlg::kAboutDetail, 1001},
+    };
+    for (const auto& control : controls) {
+        EXPECT_EQ(control.id, control.number) << control.name;
+    }
 }
 
 TEST(DialogTemplates, ControlIdsAreUniqueWithinEachTemplate)
@@ -153,12 +191,14 @@ struct ControlCase {
 TEST(DialogTemplates, ProgressAndAboutControls)
 {
     const ControlCase cases[] = {
-        {103, 1005, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
-        {103, 1004, ControlKind::StaticText, " 0 %", 79, 31, 18, 8, {.alignment = TextAlignment::Centre}},
-        {103, 1003, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
-        {103, 2, ControlKind::PushButton, "Cancel", 63, 59, 50, 14, {.defaultButton = true, .hidden = true}},
+        {103, ctl::kProgressMessage, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
+        {103, ctl::kProgressPercent, ControlKind::StaticText, " 0 %", 79, 31, 18, 8,
+         {.alignment = TextAlignment::Centre}},
+        {103, ctl::kProgressBar, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
+        {103, ctl::kProgressCancel, ControlKind::PushButton, "Cancel", 63, 59, 50, 14,
+         {.defaultButton = true, .hidden = true}},
         {100, dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32, {.alignment = TextAlignment::Centre}},
-        {100, 1, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
+        {100, dlg::kAboutOk, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE("template " + std::to_string(c.templateId) + " control " + std::to_string(c.id));

@@ -1,6 +1,7 @@
 // The one escaping of outside text for the log, and the message box's log line
 // built around it.
 #include "ui/EscapedText.h"
+#include "tests/support/CaseName.h"
 #include "ui/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +11,14 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
+
 struct EscapeCase {
     const char* name;
     std::string text;
     std::string escaped;
 };
-
-void PrintTo(const EscapeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class EscapedTextCases : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -40,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"Delete", "\x7f", "\\x7F"},
                       EscapeCase{"HighBytes", "\x80\xc3\xa9\xff", "\\x80\\xC3\\xA9\\xFF"},
                       EscapeCase{"EscapedLooksEscapedAgain", "\\x0A", "\\\\x0A"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName());
 
 TEST(MessageLogLine, WritesLineBreaksAsBackslashN)
 {

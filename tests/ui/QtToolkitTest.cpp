@@ -252,13 +252,13 @@ TEST_F(QtToolkitTest, ControlsKeepTheirOwnEnabledStateUnderTheWindows)
 
 TEST_F(QtToolkitTest, UnknownControlsAndNoWindowAreHarmless)
 {
-    toolkit.SetControlText(1005, "x");
-    toolkit.EnableControl(1000, false);
-    toolkit.FocusControl(1000);
+    toolkit.SetControlText(ctl::kPackageVersion[0], "x");
+    toolkit.EnableControl(ctl::kDownloadButton, false);
+    toolkit.FocusControl(ctl::kDownloadButton);
     toolkit.PostMessage(1);
     toolkit.EnableMainWindow(false);
-    EXPECT_EQ(toolkit.ControlText(1005), "");
-    EXPECT_FALSE(toolkit.IsControlEnabled(1000));
+    EXPECT_EQ(toolkit.ControlText(ctl::kPackageVersion[0]), "");
+    EXPECT_FALSE(toolkit.IsControlEnabled(ctl::kDownloadButton));
     EXPECT_FALSE(toolkit.IsMainWindowEnabled());
 
     events.onStart = [this] {

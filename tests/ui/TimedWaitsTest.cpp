@@ -4,6 +4,7 @@
 
 #include "FakeToolkit.h"
 #include "platform/VirtualClock.h"
+#include "tests/support/CaseName.h"
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 
@@ -17,6 +18,8 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using testing::FakeToolkit;
 
 TEST(WaitPumping, WaitsAtLeastTheTimeAfterOneDispatch)
@@ -164,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"InStepsWindowAdvancesEachStep", true, true, 1000, 250, 1000, 4},
         StepCase{"InStepsStepZeroMeansHundred", true, true, 1000, 0, 1000, 10},
         StepCase{"InStepsZeroTotalWaitsNothing", true, true, 0, 100, 0, 0}),
-    [](const ::testing::TestParamInfo<StepCase>& param) { return param.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace korvel

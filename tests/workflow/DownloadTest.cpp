@@ -103,19 +103,14 @@ TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
     EXPECT_EQ(printer.firmware()[3].text, "454F11");
     EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
 
-    EXPECT_EQ(toolkit.ControlText(1004), "450F12");
-    EXPECT_EQ(toolkit.ControlText(1002), "6CA8");
-    EXPECT_EQ(toolkit.ControlText(1010), "452C11");
-    EXPECT_EQ(toolkit.ControlText(1009), "BEB3");
-    EXPECT_EQ(toolkit.ControlText(1012), "");
-    EXPECT_EQ(toolkit.ControlText(1024), "454F11");
-    EXPECT_EQ(toolkit.ControlText(1025), "A789");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kShownUpToDate));
     // "Before" is emptied in download mode and refilled from its version read.
-    EXPECT_EQ(toolkit.ControlText(1014), "450C12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownNeedingUpdate));
 
     EXPECT_EQ(ProgressCaptions(), (std::vector<std::string>{"Initializing...", "Version Check...", "Upgrade"}));
-    EXPECT_EQ(toolkit.progressWindows.back()->texts[1005], "Loading DATA4(M)...\nDo not power off the printer.");
-    EXPECT_EQ(toolkit.progressWindows.back()->texts[1004], "100%");
+    EXPECT_EQ(toolkit.progressWindows.back()->texts[ctl::kProgressMessage],
+              "Loading DATA4(M)...\nDo not power off the printer.");
+    EXPECT_EQ(toolkit.progressWindows.back()->texts[ctl::kProgressPercent], "100%");
     EXPECT_FALSE(dialog->inDownloadMode);
     ExpectIdleAfterRun();
 }
@@ -182,10 +177,8 @@ TEST_F(DownloadTest, SecondClickFindsThePrinterUpToDateWithoutEnteringDownloadMo
     const auto commands = Commands();
     EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(commandsBefore), commands.end()),
               (std::vector<std::string>{"state request", "identity request"}));
-    for (const int id : ctl::kAfterVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "") << "After fields are emptied";
-    }
-    EXPECT_EQ(toolkit.ControlText(1014), "450F12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kEmptyColumn)) << "After fields are emptied";
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownUpToDate));
     ExpectIdleAfterRun();
 }
 
@@ -362,8 +355,7 @@ TEST_F(DownloadTest, PrinterSelectingTheOtherSetStopsWithVersionChanged)
               std::vector<std::string>{"FW Version Changed.: Download F/W version is changed. Please confirm.\n"
                                        "Download is started after press the Download button."});
     EXPECT_EQ(dialog->activeSet, 2);
-    EXPECT_EQ(toolkit.ControlText(1005), "461A11");
-    EXPECT_EQ(toolkit.ControlText(1006), "");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"461A11", ""}, {}, {}, {}}}));
     EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
     EXPECT_EQ(DataBytes(kDataKindData1), 0U);
     ExpectIdleAfterRun();
@@ -452,7 +444,7 @@ TEST_F(DownloadTest, ReadBackThatDiffersIsReportedWithoutOwner)
     ASSERT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
     EXPECT_EQ(newMessages[0].owner, MessageOwner::None);
     // The "After" columns show what the printer reported.
-    EXPECT_EQ(toolkit.ControlText(1004), "450C12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kShownNeedingUpdate));
     EXPECT_TRUE(Sent("leave download mode"));
     EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
     ExpectIdleAfterRun();

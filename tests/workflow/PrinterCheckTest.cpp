@@ -1,12 +1,15 @@
 // The check that runs when the window appears: every way it can refuse the
 // printer, and what the user sees when it accepts one.
 #include "WorkflowFixture.h"
+#include "tests/support/CaseName.h"
 #include "ui/StringTable.h"
 
 #include <functional>
 
 namespace korvel::testing {
 namespace {
+
+using korvel::testing::PrintTo;
 
 struct CheckCase {
     std::string name;
@@ -181,8 +184,7 @@ TEST_P(PrinterCheckTest, ShowsWhatTheUserMustKnow)
     EXPECT_TRUE(host.protocolErrors().empty()) << host.record().ErrorSummary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases), CaseName());
 
 TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
 {
@@ -190,25 +192,11 @@ TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
     StartTool();
 
     EXPECT_EQ(dialog->activeSet, 1);
-    EXPECT_EQ(toolkit.ControlText(1005), "450F12");
-    EXPECT_EQ(toolkit.ControlText(1006), "452C11");
-    EXPECT_EQ(toolkit.ControlText(1007), "");
-    EXPECT_EQ(toolkit.ControlText(1020), "454F11");
-    for (const int id : ctl::kPackageChecksum) {
-        EXPECT_EQ(toolkit.ControlText(id), "") << "package checksum field " << id;
-    }
-    EXPECT_EQ(toolkit.ControlText(1014), "450C12");
-    EXPECT_EQ(toolkit.ControlText(1015), "2F3A");
-    EXPECT_EQ(toolkit.ControlText(1016), "452B11");
-    EXPECT_EQ(toolkit.ControlText(1017), "9C41");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"450F12", ""}, {"452C11", ""}, {}, {"454F11", ""}}}))
+        << "the package's checksums are never shown";
     // Set 1 does not carry DATA3: its "Before" fields stay empty.
-    EXPECT_EQ(toolkit.ControlText(1018), "");
-    EXPECT_EQ(toolkit.ControlText(1019), "");
-    EXPECT_EQ(toolkit.ControlText(1022), "454E11");
-    EXPECT_EQ(toolkit.ControlText(1023), "A216");
-    for (const int id : ctl::kAfterVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "");
-    }
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownNeedingUpdate));
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kEmptyColumn));
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
     EXPECT_EQ(toolkit.focusedControl, ctl::kDownloadButton);
     EXPECT_EQ(dialog->lastUnitNumber, "601001");
@@ -232,9 +220,7 @@ TEST_F(WorkflowFixture, NotApplicablePrinterLeavesBeforeColumnsEmpty)
     host.AddPrinter(scenario);
     StartTool();
     EXPECT_EQ(dialog->activeSet, 0);
-    for (const int id : ctl::kBeforeVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "");
-    }
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kEmptyColumn));
 }
 
 TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
@@ -248,7 +234,7 @@ TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
     EXPECT_TRUE(dialog->forcedDownload);
     EXPECT_EQ(dialog->activeSet, 1);
     EXPECT_EQ(dialog->lastUnitNumber, "");
-    EXPECT_EQ(toolkit.ControlText(1014), "450F12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownUpToDate));
     EXPECT_EQ(HostCommandSummaries(), std::vector<std::string>{"version request"});
 }
 

@@ -2,6 +2,7 @@
 // enter-download-mode command, released at the end of the leave wait, and
 // released on every way a run ends.
 #include "WorkflowFixture.h"
+#include "tests/support/CaseName.h"
 
 #include "ui/StringTable.h"
 
@@ -11,6 +12,8 @@
 
 namespace korvel::testing {
 namespace {
+
+using korvel::testing::PrintTo;
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -73,11 +76,6 @@ public:
 const auto kNoChange = [](SleepLockTest&, sim::SimulatedPrinter&) {};
 
 const auto kAfterEnter = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "enter download mode"); };
-
-void PrintTo(const LockCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const LockCase kCases[] = {
     {"Success", kNoChange, {"take", "enter download mode", "leave download mode", "release", "message 2025"}},
@@ -143,8 +141,7 @@ TEST_P(SleepLockTest, HeldFromTheEnterCommandToTheEndOfTheLeaveWait)
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryExit, SleepLockTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LockCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryExit, SleepLockTest, ::testing::ValuesIn(kCases), CaseName());
 
 using SleepLockOutsideDownloadMode = WorkflowFixture;
 

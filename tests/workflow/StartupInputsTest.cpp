@@ -4,6 +4,7 @@
 
 #include "platform/ArgumentVector.h"
 #include "platform/FileStatus.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 
 namespace korvel {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 class WorkingDirectoryTest : public ::testing::Test {
 protected:
@@ -72,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"CharacterMissing", {"korvel-update", "-frcdl"}, false},
                       CommandLineCase{"SecondArgument", {"korvel-update", "other", "-frcdlm"}, false},
                       CommandLineCase{"LeadingBlank", {"korvel-update", " -frcdlm"}, false}),
-    [](const auto& test) { return test.param.name; });
+    CaseName());
 
 }  // namespace
 }  // namespace korvel

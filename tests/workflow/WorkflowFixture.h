@@ -5,6 +5,7 @@
 
 #include "FakeSleepInhibitor.h"
 #include "FakeToolkit.h"
+#include "ShownColumn.h"
 #include "TestBlocks.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
@@ -40,6 +41,10 @@ inline sim::PrinterScenario PrinterUpToDate()
     scenario.firmware[3] = {"454F11", 0xA789};
     return scenario;
 }
+
+// How a column of the window shows each of the two printers' firmware.
+inline const ShownColumn kShownNeedingUpdate{{{"450C12", "2F3A"}, {"452B11", "9C41"}, {}, {"454E11", "A216"}}};
+inline const ShownColumn kShownUpToDate{{{"450F12", "6CA8"}, {"452C11", "BEB3"}, {}, {"454F11", "A789"}}};
 
 class WorkflowFixture : public ::testing::Test {
 public:

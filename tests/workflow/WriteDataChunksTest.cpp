@@ -66,6 +66,16 @@ struct ChunkCase {
     std::vector<std::size_t> writeSizes;
 };
 
+std::string LengthName(const ChunkCase& c)
+{
+    return "Length" + std::to_string(c.length);
+}
+
+void PrintTo(const ChunkCase& c, std::ostream* os)
+{
+    *os << LengthName(c);
+}
+
 class ChunkSizesTest : public WriteDataChunksTest, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(ChunkSizesTest, WholeBlocksThenOnePaddedBlock)
@@ -93,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChunkSizesTest,
                                            ChunkCase{64, {128}}, ChunkCase{100, {128}}, ChunkCase{4095, {4096}},
                                            ChunkCase{4096, {4096}}, ChunkCase{8192, {4096, 4096}},
                                            ChunkCase{4096 + 64, {4096, 128}}, ChunkCase{4096 + 4095, {4096, 4096}}),
-                         [](const auto& test) { return "Length" + std::to_string(test.param.length); });
+                         [](const auto& test) { return LengthName(test.param); });
 
 TEST_F(WriteDataChunksTest, LimitPassingDuringTheLastWholeBlockIsATimeOut)
 {
