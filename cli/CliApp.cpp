@@ -68,7 +68,7 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     TextView text(out_, err_, options.json ? std::nullopt : DescribeTerminal(STDOUT_FILENO));
     TextView errorText(err_, err_, std::nullopt);
     JsonView json(out_, errorText);
-    ConsoleView& view = options.json ? static_cast<ConsoleView&>(json) : text;
+    ConsoleView& view = options.json ? static_cast<ConsoleView&>(json) : static_cast<ConsoleView&>(text);
     const ScopedLogSink log([&view, verbose = options.verbose](const std::string& line) {
         if (verbose) {
             view.LogLine(line);
