@@ -4,7 +4,7 @@
 #include "InProcessFixture.h"
 
 #include "link/IdentityQuery.h"
-#include "sim/ReplyBuilder.h"
+#include "sim/model/ReplyBuilder.h"
 
 namespace korvel::sim::testing {
 namespace {

@@ -1,9 +1,9 @@
 // The simulator's socket messages: what one side encodes the other decodes, and
 // bytes that are not a request are refused without harm.
-#include "sim/SimWire.h"
+#include "sim/wire/SimWire.h"
 
 #include "CaseName.h"
-#include "sim/SocketPath.h"
+#include "sim/wire/SocketPath.h"
 
 #include <gtest/gtest.h>
 
