@@ -96,14 +96,16 @@ private:
     void Refresh();
     void DropPipes(const std::string& why);
     void Restart(PrinterMode into, const std::string& why);
-    void HandleData(const std::uint8_t* bytes, std::size_t size, TransferEntry& entry);
-    std::optional<WriteOutcome> CheckDataFaults(std::size_t size, TransferEntry& entry);
     void HandleCommand(const DecodedCommand& command, TransferEntry& entry);
     void HandlePrepare(DataKind kind, TransferEntry& entry);
     void HandleStart(DataKind kind, TransferEntry& entry);
     void HandleLeave(TransferEntry& entry);
+    // Data reception, in SimulatedPrinterData.cpp.
+    std::optional<WriteOutcome> CheckDataFaults(std::size_t size, TransferEntry& entry);
+    void HandleData(const std::uint8_t* bytes, std::size_t size, TransferEntry& entry);
     void EndReception(TransferEntry& entry, bool byCommand);
     void Program(TransferEntry& entry);
+
     void QueueReply(Bytes reply, const std::string& what, TransferEntry& entry);
     void AddError(TransferEntry& entry, const std::string& text);
     std::uint32_t Since(std::uint32_t tick) const;
