@@ -57,6 +57,14 @@ private:
 
     std::vector<pollfd> PollSet();
     int PollTimeoutMs();
+    void DeliverReplies();
+    void DropStalePipes();
+    bool WriteReady(const Connection& connection);
+    // Holds the printer's data pipe for the link's time of the transfer just
+    // read; queuedBehind when the host has the next one queued already.
+    void Throttle(int printer, std::size_t size, bool queuedBehind);
+
+    // Connection I/O, in SimDaemonConnections.cpp.
     void AcceptClients();
     void Handle(Connection& connection, short revents);
     void HandleRequest(Connection& connection);
@@ -64,12 +72,6 @@ private:
     void HandleTransfer(Connection& connection, short revents);
     void Reply(Connection& connection, const wire::Reply& reply, bool thenClose);
     void Flush(Connection& connection);
-    void DeliverReplies();
-    void DropStalePipes();
-    bool WriteReady(const Connection& connection);
-    // Holds the printer's data pipe for the link's time of the transfer just
-    // read; queuedBehind when the host has the next one queued already.
-    void Throttle(int printer, std::size_t size, bool queuedBehind);
 
     DaemonOptions options_;
     Clock& clock_;
