@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/PrinterReplies.h"
+#include "link/PrinterUsbIds.h"
 #include "sim/model/KindNames.h"
 
 #include <array>
@@ -52,12 +53,9 @@ struct PrinterFaults {
 // Restart time of a printer that "restarts too slowly": twice the tool's wait.
 inline constexpr std::uint32_t kSlowRestartMs = 30000;
 
-inline constexpr std::uint16_t kDefaultVendorId = 0x1F0C;
-inline constexpr std::uint16_t kDefaultProductId = 0x52A7;
-
 struct PrinterScenario {
-    std::uint16_t vendorId = kDefaultVendorId;
-    std::uint16_t productId = kDefaultProductId;
+    std::uint16_t vendorId = protocol::kVendorId;
+    std::uint16_t productId = protocol::kProductId;
 
     std::uint8_t modelCode = 0x5F;
     char typeLetter = 'A';
