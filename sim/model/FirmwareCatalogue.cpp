@@ -2,6 +2,10 @@
 
 namespace korvel::sim {
 
+// These repeat the versions and checksums of the package's built-in settings on
+// purpose: a real printer learns its version from the image, not from the tool,
+// so a package whose settings or images went wrong must not be able to convince
+// the simulator too.
 FirmwareCatalogue FirmwareCatalogue::Default()
 {
     FirmwareCatalogue catalogue;
