@@ -2,13 +2,15 @@
 // it installs, the firmware it may be installed over, and the download timings.
 #include "package/PackageTable.h"
 
+#include "link/PrinterUsbIds.h"
+
 namespace korvel {
 namespace {
 
 PackageTable MakeBuiltInTable() {
     PackageTable table;
-    table.vendorIdText = "1F0C";
-    table.productIdText = "52A7";
+    table.vendorIdText = protocol::UsbIdText(protocol::kVendorId).data();
+    table.productIdText = protocol::UsbIdText(protocol::kProductId).data();
     table.modelCodeText = "5F";
 
     PackageTable::SetSource& set1 = table.sets[0];

@@ -13,7 +13,7 @@
 #include "platform/ArgumentVector.h"
 #include "platform/LogOutput.h"
 #include "platform/VirtualClock.h"
-#include "sim/InProcessPrinterHost.h"
+#include "sim/inprocess/InProcessPrinterHost.h"
 #include "ui/StringTable.h"
 #include "workflow/UpdateDialog.h"
 

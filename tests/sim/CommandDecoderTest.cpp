@@ -1,5 +1,5 @@
 // What the simulated printer makes of each kind of transfer on PIPE00.
-#include "sim/CommandDecoder.h"
+#include "sim/model/CommandDecoder.h"
 
 #include "link/PrinterProtocol.h"
 #include "tests/support/CaseName.h"

@@ -1,5 +1,5 @@
 // The control commands of a running simulator, carried out on a bus of printers.
-#include "sim/ControlCommands.h"
+#include "sim/daemon/ControlCommands.h"
 
 #include "platform/VirtualClock.h"
 #include "tests/support/CaseName.h"

@@ -1,5 +1,5 @@
 // The daemon's options: what each sets, and the clear refusals of bad ones.
-#include "sim/DaemonOptions.h"
+#include "sim/daemon/DaemonOptions.h"
 
 #include "tests/support/CaseName.h"
 

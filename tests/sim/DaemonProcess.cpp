@@ -1,8 +1,8 @@
 #include "DaemonProcess.h"
 
 #include "platform/UniqueFd.h"
-#include "sim/SimClient.h"
-#include "sim/SocketPath.h"
+#include "sim/wire/SimClient.h"
+#include "sim/wire/SocketPath.h"
 
 #include <cerrno>
 #include <chrono>

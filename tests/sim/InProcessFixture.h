@@ -6,7 +6,7 @@
 #include "link/UsbChannel.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/VirtualClock.h"
-#include "sim/InProcessPrinterHost.h"
+#include "sim/inprocess/InProcessPrinterHost.h"
 
 #include <gtest/gtest.h>
 

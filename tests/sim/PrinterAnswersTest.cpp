@@ -4,7 +4,7 @@
 #include "tests/support/CaseName.h"
 
 #include "link/IdentityQuery.h"
-#include "sim/ReplyBuilder.h"
+#include "sim/model/ReplyBuilder.h"
 
 namespace korvel::sim::testing {
 namespace {

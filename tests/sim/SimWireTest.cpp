@@ -1,8 +1,8 @@
 // The simulator's socket messages: what one side encodes the other decodes, and
 // bytes that are not a request are refused without harm.
-#include "sim/SimWire.h"
+#include "sim/wire/SimWire.h"
 
-#include "sim/SocketPath.h"
+#include "sim/wire/SocketPath.h"
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>

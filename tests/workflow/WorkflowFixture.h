@@ -10,7 +10,7 @@
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/VirtualClock.h"
-#include "sim/InProcessPrinterHost.h"
+#include "sim/inprocess/InProcessPrinterHost.h"
 #include "ui/ControlIds.h"
 #include "workflow/StartupInputs.h"
 #include "workflow/UpdateDialog.h"

@@ -6,8 +6,8 @@
 #include "korvel/PrnChan.h"
 
 #include "link/PrinterProtocol.h"
-#include "sim/SimClient.h"
-#include "sim/SocketPath.h"
+#include "sim/wire/SimClient.h"
+#include "sim/wire/SocketPath.h"
 
 #include <algorithm>
 #include <cstring>
