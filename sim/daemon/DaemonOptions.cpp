@@ -32,7 +32,7 @@ std::string SetVersion(DaemonOptions& options, const std::string& value)
     if (text.size() > 6) {
         return Invalid("--version", value, "a version of at most 6 characters");
     }
-    FirmwareVersion& version = options.scenario.firmware[static_cast<std::size_t>(*VersionSlot(*kind))];
+    FirmwareVersion& version = options.scenario.firmware[static_cast<std::size_t>(*SlotOfKind(*kind))];
     version.text = text;
     if (slash != std::string::npos) {
         const auto checksum = ParseHexDigits(rest.substr(slash + 1), 4);

@@ -64,7 +64,7 @@ struct PrinterScenario {
     bool printing = false;
 
     // DATA1..DATA4. The default is a printer that the package's set 1 updates.
-    std::array<FirmwareVersion, kVersionSlotCount> firmware{{
+    std::array<FirmwareVersion, kDataKindSlotCount> firmware{{
         {"450C12", 0x2F3A},
         {"452B11", 0x9C41},
         {"453A11", 0x5D20},

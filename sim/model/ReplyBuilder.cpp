@@ -30,7 +30,7 @@ Bytes InfoReply(std::size_t size)
 
 }  // namespace
 
-Bytes BuildVersionReply(const std::array<FirmwareVersion, kVersionSlotCount>& firmware)
+Bytes BuildVersionReply(const std::array<FirmwareVersion, kDataKindSlotCount>& firmware)
 {
     Bytes reply = InfoReply(p::kVersionReplySize);
     for (std::size_t slot = 0; slot < p::kVersionEntryCount; ++slot) {

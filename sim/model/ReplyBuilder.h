@@ -12,7 +12,7 @@ namespace korvel::sim {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes BuildVersionReply(const std::array<FirmwareVersion, kVersionSlotCount>& firmware);
+Bytes BuildVersionReply(const std::array<FirmwareVersion, kDataKindSlotCount>& firmware);
 Bytes BuildStateReply(const PrinterScenario& scenario);
 Bytes BuildIdentityReply(const PrinterScenario& scenario);
 

@@ -197,7 +197,7 @@ void SimulatedPrinter::HandleLeave(TransferEntry& entry)
 
 void SimulatedPrinter::HandlePrepare(DataKind kind, TransferEntry& entry)
 {
-    if (const auto slot = VersionSlot(kind)) {
+    if (const auto slot = SlotOfKind(kind)) {
         firmware_[static_cast<std::size_t>(*slot)] = FirmwareVersion{};
     }
     prepared_[KindCode(kind)] = true;
@@ -331,9 +331,9 @@ std::string SimulatedPrinter::Describe()
     std::snprintf(model, sizeof model, "%02x", scenario_.modelCode);
     text += std::string(" model=") + model + " type=" + scenario_.typeLetter + " unit=" + scenario_.unitNumber
             + " error=" + std::to_string(scenario_.errorCode) + " printing=" + (scenario_.printing ? "1" : "0");
-    for (int slot = 0; slot < kVersionSlotCount; ++slot) {
-        const auto& version = firmware_[static_cast<std::size_t>(slot)];
-        text += " " + KindName(KindOfSlot(slot)) + "=" + version.text + "/" + ChecksumText(version.checksum);
+    for (std::size_t slot = 0; slot < kDataKindSlotCount; ++slot) {
+        const auto& version = firmware_[slot];
+        text += " " + KindName(kDataKinds[slot].code) + "=" + version.text + "/" + ChecksumText(version.checksum);
     }
     return text + " faults=" + scenario_.faults.Describe();
 }

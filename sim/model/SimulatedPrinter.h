@@ -56,7 +56,7 @@ public:
     const PrinterScenario& scenario() const { return scenario_; }
 
     // The firmware the printer reports now, DATA1..DATA4.
-    const std::array<FirmwareVersion, kVersionSlotCount>& firmware() const { return firmware_; }
+    const std::array<FirmwareVersion, kDataKindSlotCount>& firmware() const { return firmware_; }
 
     PrinterMode mode();
     bool IsPlugged() const { return plugged_; }
@@ -116,9 +116,9 @@ private:
     const FirmwareCatalogue& catalogue_;
     TransferRecord& record_;
 
-    std::array<FirmwareVersion, kVersionSlotCount> firmware_;
+    std::array<FirmwareVersion, kDataKindSlotCount> firmware_;
     // What the printer held when it entered download mode, for the wrong-versions fault.
-    std::array<FirmwareVersion, kVersionSlotCount> firmwareAtEntry_;
+    std::array<FirmwareVersion, kDataKindSlotCount> firmwareAtEntry_;
 
     PrinterMode mode_ = PrinterMode::Normal;
     bool plugged_ = true;

@@ -95,7 +95,7 @@ void SimulatedPrinter::Program(TransferEntry& entry)
     std::string text = KindName(kind) + " image complete: " + std::to_string(reception_->dataByteCount())
                        + " data bytes, checksum " + ChecksumText(sum) + ", "
                        + (version ? "version " + *version : std::string("not a known image"));
-    if (const auto slot = VersionSlot(kind)) {
+    if (const auto slot = SlotOfKind(kind)) {
         const auto index = static_cast<std::size_t>(*slot);
         if (scenario_.faults.wrongVersionsAfterDownload) {
             firmware_[index] = firmwareAtEntry_[index];

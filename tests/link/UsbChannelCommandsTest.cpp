@@ -159,7 +159,7 @@ TEST_F(CommandsTest, CommandsOnAClosedChannelAreNotReady)
 
 // --- Version reply ---
 
-Bytes VersionReply(std::array<const char*, 4> texts, std::array<std::uint16_t, 4> checksums)
+Bytes VersionReply(std::array<const char*, kDataKindSlotCount> texts, std::array<std::uint16_t, kDataKindSlotCount> checksums)
 {
     Bytes reply{0xE4, 0x47, 0x44, 0x30};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -204,8 +204,8 @@ TEST_F(CommandsTest, ReadVersionsDecodesAllFourEntries)
     EXPECT_EQ(pipes.reads[0].size, 36u);
     EXPECT_THAT(pipes.writes, IsEmpty());
 
-    const std::array<const char*, 4> texts{"450F12", "T10203", "F00A01", "M99Z00"};
-    const std::array<std::uint32_t, 4> checksums{0x6CA8, 0xBEB3, 0xA789, 0x0001};
+    const std::array<const char*, kDataKindSlotCount> texts{"450F12", "T10203", "F00A01", "M99Z00"};
+    const std::array<std::uint32_t, kDataKindSlotCount> checksums{0x6CA8, 0xBEB3, 0xA789, 0x0001};
     for (std::size_t i = 0; i < 4; ++i) {
         const DataVersion& entry = versions.data[i];
         EXPECT_EQ(entry.Text(), texts[i]) << "DATA" << i + 1;

@@ -60,9 +60,9 @@ TEST(FirmwarePackage, BuiltInSettingsLoadAndValidate) {
 
     EXPECT_EQ(package.enterModeWaitSec, 15);
     EXPECT_EQ(package.leaveModeWaitSec, 18);
-    EXPECT_EQ(package.prepareWaitSec, (std::array<std::int32_t, 4>{8, 10, 10, 3}));
-    EXPECT_EQ(package.sendEstimateSec, (std::array<std::int32_t, 4>{7, 44, 45, 3}));
-    EXPECT_EQ(package.sendTimeoutSec, (std::array<std::int32_t, 4>{120, 180, 180, 120}));
+    EXPECT_EQ(package.prepareWaitSec, (std::array<std::int32_t, kKindCount>{8, 10, 10, 3}));
+    EXPECT_EQ(package.sendEstimateSec, (std::array<std::int32_t, kKindCount>{7, 44, 45, 3}));
+    EXPECT_EQ(package.sendTimeoutSec, (std::array<std::int32_t, kKindCount>{120, 180, 180, 120}));
 }
 
 TEST(FirmwarePackage, LoadingTwiceRebuildsTheListsFromEmpty) {

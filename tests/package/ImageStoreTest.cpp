@@ -35,7 +35,7 @@ public:
     mutable std::vector<std::pair<std::string, int>> lookups;
 };
 
-constexpr std::array<std::uint32_t, 4> kFakeLength = {3, 4, 0, 5};
+constexpr std::array<std::uint32_t, kKindCount> kFakeLength = {3, 4, 0, 5};
 
 KindFlags FlagsOf(const FirmwarePackage& package) {
     KindFlags flags{};

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <type_traits>
 #include <set>
 #include <string>
 
 namespace korvel {
 namespace {
+
+// One value per data kind, DATA1..DATA4.
+using KindIds = std::remove_const_t<decltype(ctl::kPackageVersion)>;
 
 // The id-less control whose top-left corner is at x, y.
 const DialogControl* ControlAt(const DialogTemplate& dialog, int x, int y)
@@ -52,8 +56,8 @@ TEST(ControlIds, KeepTheNumbersOfTheLayoutTables)
 {
     const struct {
         const char* name;
-        const std::array<int, 4>& ids;
-        std::array<int, 4> numbers;
+        const KindIds& ids;
+        KindIds numbers;
     } columns[] = {
         {"package versions", ctl::kPackageVersion, {1005, 1006, 1007, 1020}},
         {"package checksums", ctl::kPackageChecksum, {1003, 1008, 1011, 1021}},
@@ -102,9 +106,9 @@ TEST(MainWindowTemplate, EveryRowHasItsLabelColonAndTwoSunkenEmptyFields)
     const char* const labels[] = {"DATA1(M)", "DATA2(T)", "DATA3(F)", "DATA4(M)"};
     struct Area {
         const char* name;
-        int rowY[4];
-        const std::array<int, 4>& versionIds;
-        const std::array<int, 4>& checksumIds;
+        KindIds rowY;
+        const KindIds& versionIds;
+        const KindIds& checksumIds;
         int lastColonX;
     };
     const Area areas[] = {
