@@ -79,8 +79,9 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     // Shared with the window tool: two front ends never drive one printer.
     const SingleInstance instance(kSingleInstanceName);
     if (!instance.Claimed()) {
-        view.Notice("Another KORVEL QL-7 update tool is running (the window or the command line);\n"
-                    "only one may drive the printer at a time.");
+        view.Notice(
+            "Another KORVEL QL-7 update tool is running (the window or the command line);\n"
+            "only one may drive the printer at a time.");
         return Finish(view, RunResult::AlreadyRunning);
     }
 

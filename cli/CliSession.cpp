@@ -2,9 +2,9 @@
 
 #include "cli/ConsoleToolkit.h"
 #include "cli/InterruptGuard.h"
+#include "link/DataKinds.h"
 #include "ui/ControlIds.h"
 #include "ui/StringTable.h"
-#include "link/DataKinds.h"
 
 #include <algorithm>
 

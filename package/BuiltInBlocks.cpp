@@ -26,7 +26,8 @@ struct LinkedBlock {
 
 class LinkedBlocks final : public EmbeddedBlocks {
 public:
-    std::span<const std::uint8_t> Find(const char* type, int id) const override {
+    std::span<const std::uint8_t> Find(const char* type, int id) const override
+    {
         if (type == nullptr || std::strcmp(type, kFirmwareBlockType) != 0) {
             return {};
         }
@@ -48,7 +49,8 @@ private:
 
 }  // namespace
 
-const EmbeddedBlocks& BuiltInBlocks() {
+const EmbeddedBlocks& BuiltInBlocks()
+{
     static const LinkedBlocks blocks;
     return blocks;
 }

@@ -10,21 +10,24 @@
 namespace korvel {
 namespace {
 
-
-void Clear(FirmwareImage& image) {
+void Clear(FirmwareImage& image)
+{
     image = FirmwareImage{};
 }
 
 }  // namespace
 
 ImageStore::ImageStore(const FirmwarePackage& package, const EmbeddedBlocks& blocks)
-    : package_(package), blocks_(blocks) {}
+    : package_(package), blocks_(blocks)
+{}
 
-const FirmwareImage& ImageStore::image(int set, int kind) const {
+const FirmwareImage& ImageStore::image(int set, int kind) const
+{
     return setImages_.at(set == 2 ? 1 : 0).at(kind);
 }
 
-bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
+bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const
+{
     Clear(image);
     if (kind < 0 || kind >= kKindCount || kFirmwareBlockIds[kind] == kNoBlock) {
         return false;
@@ -38,7 +41,8 @@ bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
     return true;
 }
 
-bool ImageStore::LoadImages(const KindFlags& kindInSet) {
+bool ImageStore::LoadImages(const KindFlags& kindInSet)
+{
     for (auto& images : setImages_) {
         for (auto& image : images) {
             Clear(image);
@@ -64,12 +68,14 @@ bool ImageStore::LoadImages(const KindFlags& kindInSet) {
     return true;
 }
 
-void ImageStore::SelectActiveImages(int activeSet) {
+void ImageStore::SelectActiveImages(int activeSet)
+{
     activeImages_ = setImages_[activeSet == 2 ? 1 : 0];
     activeProgressBaseMs_ = progressBaseMs(activeSet);
 }
 
-void ImageStore::FreeImages() {
+void ImageStore::FreeImages()
+{
     for (auto& image : activeImages_) {
         Clear(image);
     }

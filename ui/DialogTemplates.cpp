@@ -19,8 +19,7 @@ constexpr DialogControl Label(std::string_view text, int x, int y, int width, in
 
 constexpr DialogControl CentredLabel(std::string_view text, int x, int y, int width, int height)
 {
-    return {kNoControlId, ControlKind::StaticText, text, x, y, width, height,
-            {.alignment = TextAlignment::Centre}};
+    return {kNoControlId, ControlKind::StaticText, text, x, y, width, height, {.alignment = TextAlignment::Centre}};
 }
 
 // A left-aligned, sunken static text that the workflow fills.
@@ -34,10 +33,16 @@ constexpr DialogControl ValueField(int id, int x, int y)
 constexpr std::array kAboutControls{
     // Icon 128; like any icon control it takes the size of the icon itself.
     DialogControl{kNoControlId, ControlKind::Icon, "", 11, 17, 0, 0},
-    DialogControl{kNoControlId, ControlKind::StaticText, "KORVEL QL-7 Update Tool\nVersion 1.30", 40, 10, 151, 16,
+    DialogControl{kNoControlId,
+                  ControlKind::StaticText,
+                  "KORVEL QL-7 Update Tool\nVersion 1.30",
+                  40,
+                  10,
+                  151,
+                  16,
                   {.alignment = TextAlignment::Centre, .noPrefix = true}},
-    DialogControl{dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32,
-                  {.alignment = TextAlignment::Centre}},
+    DialogControl{
+        dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32, {.alignment = TextAlignment::Centre}},
     DialogControl{dlg::kAboutOk, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
 };
 
@@ -109,27 +114,38 @@ constexpr std::array kMainControls{
     ValueField(ctl::kAfterVersion[3], kVersionX, 228),
     ValueField(ctl::kAfterChecksum[3], kChecksumX, 228),
 
-    DialogControl{ctl::kDownloadButton, ControlKind::PushButton, "Download", 101, 246, 52, 23,
+    DialogControl{ctl::kDownloadButton,
+                  ControlKind::PushButton,
+                  "Download",
+                  101,
+                  246,
+                  52,
+                  23,
                   {.defaultButton = true, .multiLine = true}},
 };
 
 // ---- Template 103: the progress window -------------------------------------
 
 constexpr std::array kProgressControls{
-    DialogControl{ctl::kProgressMessage, ControlKind::StaticText, "", 6, 7, 164, 16,
-                  {.alignment = TextAlignment::Centre}},
-    DialogControl{ctl::kProgressPercent, ControlKind::StaticText, " 0 %", 79, 31, 18, 8,
-                  {.alignment = TextAlignment::Centre}},
+    DialogControl{
+        ctl::kProgressMessage, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
+    DialogControl{
+        ctl::kProgressPercent, ControlKind::StaticText, " 0 %", 79, 31, 18, 8, {.alignment = TextAlignment::Centre}},
     DialogControl{ctl::kProgressBar, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
     // Present but hidden: the user cannot cancel the work.
-    DialogControl{ctl::kProgressCancel, ControlKind::PushButton, "Cancel", 63, 59, 50, 14,
+    DialogControl{ctl::kProgressCancel,
+                  ControlKind::PushButton,
+                  "Cancel",
+                  63,
+                  59,
+                  50,
+                  14,
                   {.defaultButton = true, .hidden = true}},
 };
 
-constexpr DialogTemplate kAbout{dlg::kAboutTemplate, "About", kDialogFont, kDialogFontPoints, 251, 71,
-                                kAboutControls};
-constexpr DialogTemplate kMain{dlg::kMainTemplate, kMainWindowCaption, kDialogFont, kDialogFontPoints,
-                               258, 276, kMainControls};
+constexpr DialogTemplate kAbout{dlg::kAboutTemplate, "About", kDialogFont, kDialogFontPoints, 251, 71, kAboutControls};
+constexpr DialogTemplate kMain{dlg::kMainTemplate, kMainWindowCaption, kDialogFont, kDialogFontPoints, 258, 276,
+                               kMainControls};
 // The caption comes from the string table when the window opens.
 constexpr DialogTemplate kProgress{dlg::kProgressTemplate, "", kDialogFont, kDialogFontPoints, 176, 80,
                                    kProgressControls};

@@ -30,7 +30,8 @@ constexpr int kOutcomeShortWrite = static_cast<int>(ChannelError::TransferFailed
 std::uint32_t TimeLeft(std::uint32_t limitMs, std::uint32_t elapsed)
 {
     constexpr std::uint64_t kMarginMs = 2;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + kMarginMs, UINT32_MAX));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + kMarginMs, UINT32_MAX));
 }
 
 // The final block carries 1 to 64 zero bytes after the data: rest 64 gives 128.
@@ -92,15 +93,14 @@ bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
         if (!ok) {
             break;
         }
-        waits_.WaitWithProgress(SecondsToMs(package_.prepareWaitSec[kind]), progress,
-                                timing::kPrepareWaitStepMs);
+        waits_.WaitWithProgress(SecondsToMs(package_.prepareWaitSec[kind]), progress, timing::kPrepareWaitStepMs);
         ok = channel.StartData(code);
         if (!ok) {
             break;
         }
         const FirmwareImage& image = images_.activeImage(kind);
-        ok = WriteDataChunks(channel, image.data(), image.length, SecondsToMs(package_.sendTimeoutSec[kind]),
-                             progress, &outcome);
+        ok = WriteDataChunks(channel, image.data(), image.length, SecondsToMs(package_.sendTimeoutSec[kind]), progress,
+                             &outcome);
     }
     if (ok) {
         return true;

@@ -142,7 +142,8 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
         return DownloadExit::Finish;
     }
 
-    run.progress = StartProgress(str::kUpgrade, images_.activeProgressBaseMs() + SecondsToMs(package_.leaveModeWaitSec));
+    run.progress =
+        StartProgress(str::kUpgrade, images_.activeProgressBaseMs() + SecondsToMs(package_.leaveModeWaitSec));
     if (!SendAllData(channel, run.progress.get())) {
         return DownloadExit::Stop;
     }

@@ -15,8 +15,7 @@ UpdateDialog::UpdateDialog(const DialogEnvironment& environment)
       waits_(environment.toolkit, environment.clock),
       package_(environment.packageTable),
       images_(package_, environment.blocks)
-{
-}
+{}
 
 bool UpdateDialog::OnInitDialog()
 {

@@ -64,8 +64,7 @@ public:
     bool CheckPrinterCount(UsbChannel& channel);
     bool CheckPrinterIdentity(UsbChannel& channel, std::string& unitNumber, bool salesModeFlag,
                               const std::string& modelCode);
-    bool ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress,
-                             bool leaveOnFailure);
+    bool ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress, bool leaveOnFailure);
     bool CompareWithPackage();
     void PrepareExpectedValues();
     std::string AppendAdvice(const std::string& text) const;
@@ -74,8 +73,8 @@ public:
     void OnDownload();
     bool BeginDownloadMode(UsbChannel& channel);
     bool SendAllData(UsbChannel& channel, ProgressDialog* progress);
-    bool WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length,
-                         std::uint32_t limitMs, ProgressDialog* progress, int* outcome);
+    bool WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length, std::uint32_t limitMs,
+                         ProgressDialog* progress, int* outcome);
     bool VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress);
     bool EndDownloadMode(UsbChannel& channel, ProgressDialog* progress);
 

@@ -41,8 +41,8 @@ std::string PackageFactsJson()
     const std::uint64_t identityPauses = std::uint64_t{2} * protocol::kIdentityReplyPauseMs;
     std::uint64_t fixed = Stepped(package.enterModeWaitSec, timing::kEnterWaitStepMs)  //
                           + timing::kReopenPauseMs                                     //
-                          + protocol::kVersionReplyWaitMs + timing::kShowFullBarMs              // version check
-                          + protocol::kVersionReplyWaitMs                                       // read-back
+                          + protocol::kVersionReplyWaitMs + timing::kShowFullBarMs     // version check
+                          + protocol::kVersionReplyWaitMs                              // read-back
                           + Stepped(package.leaveModeWaitSec, timing::kLeaveWaitStepMs) + timing::kShowFullBarMs;
     std::uint64_t imageBytes = 0;
     std::uint64_t sentBytes = 0;
@@ -51,7 +51,8 @@ std::string PackageFactsJson()
         if (!package.carriesKind(kSet, kind)) {
             continue;
         }
-        fixed += std::uint64_t{2} * protocol::kDataCommandPauseMs + Stepped(package.prepareWaitSec[kind], timing::kPrepareWaitStepMs);
+        fixed += std::uint64_t{2} * protocol::kDataCommandPauseMs
+                 + Stepped(package.prepareWaitSec[kind], timing::kPrepareWaitStepMs);
         FirmwareImage image;
         if (!images.LoadImageResource(kind, image)) {
             throw std::runtime_error("an embedded image is missing");

@@ -10,7 +10,8 @@
 
 namespace korvel {
 
-int CheckFirmwareBlock(std::istream& in, const FirmwareBlockCheckOptions& options, std::FILE* diagnostics) {
+int CheckFirmwareBlock(std::istream& in, const FirmwareBlockCheckOptions& options, std::FILE* diagnostics)
+{
     const char* file = options.fileName;
     srec::SRecordStream stream;
     // Fed in the blocks the tool sends, so that the parser sees the same pieces.

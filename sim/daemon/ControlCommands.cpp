@@ -34,12 +34,30 @@ struct PrinterCommand {
 const std::map<std::string, PrinterCommand>& PrinterCommands()
 {
     static const std::map<std::string, PrinterCommand> commands{
-        {"unplug", {0, "unplug N", [](SimulatedPrinter& p, const Words&) { p.Unplug(); return std::string(); }}},
-        {"plug", {0, "plug N", [](SimulatedPrinter& p, const Words&) { p.Plug(); return std::string(); }}},
+        {"unplug",
+         {0, "unplug N",
+          [](SimulatedPrinter& p, const Words&) {
+              p.Unplug();
+              return std::string();
+          }}},
+        {"plug",
+         {0, "plug N",
+          [](SimulatedPrinter& p, const Words&) {
+              p.Plug();
+              return std::string();
+          }}},
         {"start-printing",
-         {0, "start-printing N", [](SimulatedPrinter& p, const Words&) { p.SetPrinting(true); return std::string(); }}},
+         {0, "start-printing N",
+          [](SimulatedPrinter& p, const Words&) {
+              p.SetPrinting(true);
+              return std::string();
+          }}},
         {"stop-printing",
-         {0, "stop-printing N", [](SimulatedPrinter& p, const Words&) { p.SetPrinting(false); return std::string(); }}},
+         {0, "stop-printing N",
+          [](SimulatedPrinter& p, const Words&) {
+              p.SetPrinting(false);
+              return std::string();
+          }}},
         {"raise-error",
          {1, "raise-error N CODE",
           [](SimulatedPrinter& p, const Words& words) {
@@ -51,9 +69,14 @@ const std::map<std::string, PrinterCommand>& PrinterCommands()
               return std::string();
           }}},
         {"clear-error",
-         {0, "clear-error N", [](SimulatedPrinter& p, const Words&) { p.SetErrorCode(0); return std::string(); }}},
-        {"fault", {1, "fault N FAULT",
-                   [](SimulatedPrinter& p, const Words& words) { return ApplyFaultOption(words[2], p.scenario()); }}},
+         {0, "clear-error N",
+          [](SimulatedPrinter& p, const Words&) {
+              p.SetErrorCode(0);
+              return std::string();
+          }}},
+        {"fault",
+         {1, "fault N FAULT",
+          [](SimulatedPrinter& p, const Words& words) { return ApplyFaultOption(words[2], p.scenario()); }}},
     };
     return commands;
 }

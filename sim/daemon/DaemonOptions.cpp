@@ -105,7 +105,8 @@ Setter ScenarioHex(const char* option, Field PrinterScenario::*field, std::size_
 const std::map<std::string, Setter>& ValueOptions()
 {
     static const std::map<std::string, Setter> options{
-        {"--socket", [](DaemonOptions& o, const std::string& v) -> std::string {
+        {"--socket",
+         [](DaemonOptions& o, const std::string& v) -> std::string {
              if (v.empty()) {
                  return "--socket needs a path";
              }
@@ -116,14 +117,16 @@ const std::map<std::string, Setter>& ValueOptions()
         {"--vendor-id", ScenarioHex("--vendor-id", &PrinterScenario::vendorId, 4)},
         {"--product-id", ScenarioHex("--product-id", &PrinterScenario::productId, 4)},
         {"--model-code", ScenarioHex("--model-code", &PrinterScenario::modelCode, 2)},
-        {"--type-letter", [](DaemonOptions& o, const std::string& v) -> std::string {
+        {"--type-letter",
+         [](DaemonOptions& o, const std::string& v) -> std::string {
              if (v.size() != 1) {
                  return Invalid("--type-letter", v, "one character");
              }
              o.scenario.typeLetter = v[0];
              return {};
          }},
-        {"--unit-number", [](DaemonOptions& o, const std::string& v) -> std::string {
+        {"--unit-number",
+         [](DaemonOptions& o, const std::string& v) -> std::string {
              if (v.size() > 6) {
                  return Invalid("--unit-number", v, "at most 6 characters");
              }
@@ -137,7 +140,8 @@ const std::map<std::string, Setter>& ValueOptions()
         {"--erase-ms", ScenarioNumber("--erase-ms", &PrinterScenario::eraseMs, 3600000)},
         {"--link-rate", ScenarioNumber("--link-rate", &PrinterScenario::linkRate, 0xFFFFFFFF)},
         {"--fault", [](DaemonOptions& o, const std::string& v) { return ApplyFaultOption(v, o.scenario); }},
-        {"--record", [](DaemonOptions& o, const std::string& v) -> std::string {
+        {"--record",
+         [](DaemonOptions& o, const std::string& v) -> std::string {
              if (v.empty()) {
                  return "--record needs a file name";
              }

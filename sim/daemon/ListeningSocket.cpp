@@ -77,8 +77,8 @@ bool ListeningSocket::ClearStalePath(const std::string& path, std::string& error
 bool ListeningSocket::Listen(const std::string& path, std::string& error)
 {
     if (path.empty() || path.size() > MaxSocketPathLength()) {
-        error = "socket path \"" + path + "\" is empty or longer than " + std::to_string(MaxSocketPathLength())
-                + " bytes";
+        error =
+            "socket path \"" + path + "\" is empty or longer than " + std::to_string(MaxSocketPathLength()) + " bytes";
         return false;
     }
     if (!ClearStalePath(path, error)) {

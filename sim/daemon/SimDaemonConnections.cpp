@@ -155,7 +155,8 @@ void SimDaemon::HandleTransfer(Connection& connection, short revents)
         entry.printer = connection.printer;
         entry.pipe = PipeName(connection.pipe);
         entry.size = size;
-        entry.summary = entry.protocolError = "transfer of " + std::to_string(size) + " bytes, more than a pipe carries";
+        entry.summary = entry.protocolError =
+            "transfer of " + std::to_string(size) + " bytes, more than a pipe carries";
         bus_.record().Add(std::move(entry));
         return;
     }

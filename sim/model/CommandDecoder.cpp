@@ -37,8 +37,7 @@ DecodedCommand Rejected(CommandType type, std::string text)
 
 std::string SizeText(const char* name, std::size_t size, std::size_t expected)
 {
-    return std::string(name) + " of " + std::to_string(size) + " bytes (" + std::to_string(expected)
-           + " expected)";
+    return std::string(name) + " of " + std::to_string(size) + " bytes (" + std::to_string(expected) + " expected)";
 }
 
 DecodedCommand DecodeDataCommand(const Byte* bytes, std::size_t size, CommandType type)
@@ -56,11 +55,11 @@ DecodedCommand DecodeDataCommand(const Byte* bytes, std::size_t size, CommandTyp
     if (size != expected) {
         return Rejected(CommandType::Malformed, SizeText(name, size, expected));
     }
-    const Byte* const padding = std::find_if(bytes + protocol::kDataCommandHeadSize, bytes + size,
-                                             [](Byte b) { return b != 0; });
+    const Byte* const padding =
+        std::find_if(bytes + protocol::kDataCommandHeadSize, bytes + size, [](Byte b) { return b != 0; });
     if (padding != bytes + size) {
-        return Rejected(CommandType::Malformed, std::string(name) + " with a non-zero pad byte at offset "
-                                                    + std::to_string(padding - bytes));
+        return Rejected(CommandType::Malformed,
+                        std::string(name) + " with a non-zero pad byte at offset " + std::to_string(padding - bytes));
     }
     return {type, kind, std::string(prepare ? "prepare " : "start ") + KindName(*kind)};
 }
@@ -82,11 +81,13 @@ DecodedCommand DecodeModeCommand(const Byte* bytes, std::size_t size)
     case protocol::kStartDataCode:
         return DecodeDataCommand(bytes, size, CommandType::StartData);
     case protocol::kLeaveDownloadMode[2]:
-        return Rejected(CommandType::Malformed, "leave command that is not " + HexBytes(protocol::kLeaveDownloadMode.data(),
-                                                                                         protocol::kLeaveDownloadMode.size()));
+        return Rejected(CommandType::Malformed,
+                        "leave command that is not "
+                            + HexBytes(protocol::kLeaveDownloadMode.data(), protocol::kLeaveDownloadMode.size()));
     case protocol::kEnterDownloadMode[2]:
-        return Rejected(CommandType::Malformed, "enter command that is not " + HexBytes(protocol::kEnterDownloadMode.data(),
-                                                                                         protocol::kEnterDownloadMode.size()));
+        return Rejected(CommandType::Malformed,
+                        "enter command that is not "
+                            + HexBytes(protocol::kEnterDownloadMode.data(), protocol::kEnterDownloadMode.size()));
     default:
         return Rejected(CommandType::Unknown, "unknown mode command " + HexBytes(bytes, size));
     }
@@ -101,7 +102,8 @@ DecodedCommand DecodeInfoRequest(const Byte* bytes, std::size_t size)
         return {CommandType::RequestState, std::nullopt, "state request"};
     }
     if (size != protocol::kRequestVersions.size()) {
-        return Rejected(CommandType::Malformed, SizeText("information request", size, protocol::kRequestVersions.size()));
+        return Rejected(CommandType::Malformed,
+                        SizeText("information request", size, protocol::kRequestVersions.size()));
     }
     return Rejected(CommandType::Unknown, "unknown information request " + HexBytes(bytes, size, size));
 }

@@ -4,8 +4,7 @@ namespace korvel::sim {
 
 PrinterBus::PrinterBus(Clock& clock, FirmwareCatalogue catalogue)
     : clock_(clock), catalogue_(std::move(catalogue)), record_(clock)
-{
-}
+{}
 
 SimulatedPrinter& PrinterBus::AddPrinter(const PrinterScenario& scenario)
 {

@@ -31,8 +31,7 @@ SimulatedPrinter::SimulatedPrinter(int index, const PrinterScenario& scenario, C
       record_(record),
       firmware_(scenario.firmware),
       firmwareAtEntry_(scenario.firmware)
-{
-}
+{}
 
 std::uint32_t SimulatedPrinter::Since(std::uint32_t tick) const
 {
@@ -95,8 +94,7 @@ bool SimulatedPrinter::IsCurrent(std::uint64_t session)
     return IsPresent() && session == session_;
 }
 
-WriteOutcome SimulatedPrinter::Write(std::uint64_t session, PipeKind pipe, const std::uint8_t* bytes,
-                                     std::size_t size)
+WriteOutcome SimulatedPrinter::Write(std::uint64_t session, PipeKind pipe, const std::uint8_t* bytes, std::size_t size)
 {
     if (!IsCurrent(session)) {
         return WriteOutcome::Gone;
@@ -150,8 +148,8 @@ void SimulatedPrinter::HandleCommand(const DecodedCommand& command, TransferEntr
         AddError(entry, command.text);
         return;
     }
-    const bool downloadOnly = command.type == CommandType::LeaveDownloadMode
-                              || command.type == CommandType::PrepareData || command.type == CommandType::StartData;
+    const bool downloadOnly = command.type == CommandType::LeaveDownloadMode || command.type == CommandType::PrepareData
+                              || command.type == CommandType::StartData;
     if (downloadOnly && mode_ != PrinterMode::Download) {
         AddError(entry, command.text + " outside download mode");
         return;
@@ -251,8 +249,8 @@ ReadResult SimulatedPrinter::Read(std::uint64_t session, PipeKind pipe, std::siz
     entry.pipe = PipeName(pipe);
     entry.summary = reply.what;
     if (reply.bytes.size() > size) {
-        entry.summary += " of " + std::to_string(reply.bytes.size()) + " bytes, cut to the read of "
-                         + std::to_string(size);
+        entry.summary +=
+            " of " + std::to_string(reply.bytes.size()) + " bytes, cut to the read of " + std::to_string(size);
         reply.bytes.resize(size);
     }
     entry.size = reply.bytes.size();

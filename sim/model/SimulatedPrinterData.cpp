@@ -17,8 +17,8 @@ std::optional<WriteOutcome> SimulatedPrinter::CheckDataFaults(std::size_t size, 
     const auto strikes = [&](const std::optional<DataTrigger>& trigger) {
         return trigger && trigger->kind == reception_->kind() && reception_->receivedBytes() >= trigger->afterBytes;
     };
-    const std::string where = KindName(reception_->kind()) + " data after "
-                              + std::to_string(reception_->receivedBytes()) + " bytes";
+    const std::string where =
+        KindName(reception_->kind()) + " data after " + std::to_string(reception_->receivedBytes()) + " bytes";
     if (strikes(faults.vanishInData)) {
         faults.vanishInData.reset();
         record_.AddEvent(index_, "vanished in the " + where + " (fault)");
@@ -74,8 +74,8 @@ void SimulatedPrinter::EndReception(TransferEntry& entry, bool byCommand)
             Program(entry);
         } else if (change == DataReception::Change::Failed) {
             const std::string text = "the " + KindName(reception_->kind()) + " data ended after "
-                                     + std::to_string(reception_->receivedBytes())
-                                     + " bytes without a whole image, " + reception_->errorText();
+                                     + std::to_string(reception_->receivedBytes()) + " bytes without a whole image, "
+                                     + reception_->errorText();
             if (byCommand) {
                 AddError(entry, text);
             } else {

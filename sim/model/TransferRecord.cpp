@@ -4,7 +4,8 @@
 
 namespace korvel::sim {
 
-TransferRecord::TransferRecord(Clock& clock) : clock_(clock), lastTick_(clock.TickCount()) {}
+TransferRecord::TransferRecord(Clock& clock) : clock_(clock), lastTick_(clock.TickCount())
+{}
 
 std::uint64_t TransferRecord::NowMs()
 {
@@ -54,8 +55,8 @@ std::string TransferRecord::ErrorSummary() const
         if (!text.empty()) {
             text += '\n';
         }
-        text += "printer " + std::to_string(error.printer) + " at " + std::to_string(error.timeMs)
-                + " ms: " + error.text;
+        text +=
+            "printer " + std::to_string(error.printer) + " at " + std::to_string(error.timeMs) + " ms: " + error.text;
     }
     return text;
 }

@@ -25,10 +25,10 @@ inline constexpr const char* kControlPipeName = "CONTROL";
 struct TransferEntry {
     std::uint64_t timeMs = 0;  // since the record was created
     int printer = -1;
-    std::string pipe;          // "PIPE00", "PIPE01", "CONTROL", or empty for an event
+    std::string pipe;  // "PIPE00", "PIPE01", "CONTROL", or empty for an event
     std::size_t size = 0;
-    std::string summary;       // what the printer made of it
-    std::string protocolError; // empty when the transfer was sound
+    std::string summary;        // what the printer made of it
+    std::string protocolError;  // empty when the transfer was sound
     // Set on data transfers: the kind and its bytes accepted so far, this one included.
     std::optional<DataKind> dataKind;
     std::uint64_t dataBytes = 0;

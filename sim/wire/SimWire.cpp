@@ -181,8 +181,7 @@ std::optional<Request> DecodeRequest(const std::uint8_t* bytes, std::size_t size
         return std::nullopt;
     }
     if (!reader.Byte(version) || version != kVersion) {
-        error = "request of protocol version " + std::to_string(version) + ", expected "
-                + std::to_string(kVersion);
+        error = "request of protocol version " + std::to_string(version) + ", expected " + std::to_string(kVersion);
         return std::nullopt;
     }
     Request request;

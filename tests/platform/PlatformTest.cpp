@@ -103,8 +103,7 @@ TEST_F(PosixPipeIoTest, WriteCutOffAtItsDeadlineHasHadTheWholeTime)
 {
     // A caller that counts a cut-off write as "past the limit" relies on this.
     std::vector<std::uint8_t> block(4096, 0x53);
-    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {
-    }
+    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {}
     SystemClock clock;
     for (const std::uint32_t timeoutMs : {1U, 7U, 20U}) {
         const std::uint32_t start = clock.TickCount();
@@ -128,19 +127,17 @@ TEST_F(PosixPipeIoTest, TransferCompletesOnceThePeerCatchesUpBetweenSlices)
     // The caller's own work between slices is where a slow printer catches up.
     const std::uint8_t answer[4] = {0xE4, 0x47, 0x44, 0x30};
     std::uint8_t reply[36] = {};
-    EXPECT_EQ(pipes_.Read(fds_[1], reply, sizeof reply, 3000,
-                          [&] { EXPECT_EQ(write(fds_[0], answer, sizeof answer), 4); }),
-              4);
+    EXPECT_EQ(
+        pipes_.Read(fds_[1], reply, sizeof reply, 3000, [&] { EXPECT_EQ(write(fds_[0], answer, sizeof answer), 4); }),
+        4);
 
     std::vector<std::uint8_t> block(4096, 0x53);
-    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {
-    }
+    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {}
     int calls = 0;
     const auto drain = [&] {
         ++calls;
         std::uint8_t sink[4096];
-        while (recv(fds_[1], sink, sizeof sink, MSG_DONTWAIT) > 0) {
-        }
+        while (recv(fds_[1], sink, sizeof sink, MSG_DONTWAIT) > 0) {}
     };
     EXPECT_EQ(pipes_.Write(fds_[0], block.data(), block.size(), 3000, drain), 4096);
     EXPECT_GE(calls, 1);

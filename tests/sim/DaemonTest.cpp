@@ -308,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadStartCase{"UnknownOption", {"--colour", "red"}, 2, "unknown option \"--colour\""},
                       BadStartCase{"BadFault", {"--fault", "explode"}, 2, "unknown fault \"explode\""},
                       BadStartCase{"NotASocket", {"--socket", "/dev/null"}, 1, "exists and is not a socket"},
-                      BadStartCase{"RecordInMissingFolder", {"--record", "/nonexistent/folder/record.jsonl"}, 1,
+                      BadStartCase{"RecordInMissingFolder",
+                                   {"--record", "/nonexistent/folder/record.jsonl"},
+                                   1,
                                    "cannot write the record file"}),
     CaseName());
 

@@ -9,8 +9,8 @@ namespace korvel::sim::testing {
 namespace {
 
 using korvel::testing::CaseName;
-using korvel::testing::PrintTo;
 using korvel::testing::MakeSRecordText;
+using korvel::testing::PrintTo;
 
 const std::string kData2 = MakeSRecordText(0x500000, 8000, 0xBEB3, false);  // about 23 KB of text
 

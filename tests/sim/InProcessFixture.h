@@ -64,7 +64,8 @@ protected:
         }
         std::array<char, block> staging{};
         std::copy(text.begin() + static_cast<long>(offset), text.end(), staging.begin());
-        const auto sendLength = static_cast<std::uint32_t>((rest & ~(protocol::kDataPadUnit - 1)) + protocol::kDataPadUnit);
+        const auto sendLength =
+            static_cast<std::uint32_t>((rest & ~(protocol::kDataPadUnit - 1)) + protocol::kDataPadUnit);
         return channel.Write(staging.data(), sendLength) == sendLength;
     }
 

@@ -9,8 +9,8 @@ namespace korvel::sim::testing {
 namespace {
 
 using korvel::testing::CaseName;
-using korvel::testing::PrintTo;
 using korvel::testing::MakeSRecordText;
+using korvel::testing::PrintTo;
 
 using InProcessPrinterHostTest = InProcessFixture;
 
@@ -109,8 +109,8 @@ TEST_P(SlicedWaitTest, TimeMovesInSlicesWithTheCallerServedAfterEach)
     channel.SetWhileWaiting([&] { servedAt.push_back(clock.Elapsed()); });
 
     std::array<std::uint8_t, 1000> bytes{};
-    const std::uint32_t moved = c.read ? channel.Read(bytes.data(), 36, c.timeoutMs)
-                                       : channel.Write(bytes.data(), 1000, c.timeoutMs);
+    const std::uint32_t moved =
+        c.read ? channel.Read(bytes.data(), 36, c.timeoutMs) : channel.Write(bytes.data(), 1000, c.timeoutMs);
     EXPECT_EQ(moved != 0, c.succeeds);
     EXPECT_EQ(servedAt, c.servedAt);
     EXPECT_EQ(clock.Elapsed(), c.elapsed);

@@ -83,8 +83,7 @@ TEST_F(PrinterAnswersTest, RepliesHaveTheProtocolsSizesAndHead)
     const PrinterScenario scenario;
     const Bytes replies[] = {BuildVersionReply(scenario.firmware), BuildStateReply(scenario),
                              BuildIdentityReply(scenario)};
-    const std::size_t sizes[] = {protocol::kVersionReplySize, protocol::kStateReplySize,
-                                 protocol::kIdentityReplySize};
+    const std::size_t sizes[] = {protocol::kVersionReplySize, protocol::kStateReplySize, protocol::kIdentityReplySize};
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(replies[i].size(), sizes[i]);
         EXPECT_TRUE(std::equal(protocol::kInfoReplyHead.begin(), protocol::kInfoReplyHead.end(), replies[i].begin()));

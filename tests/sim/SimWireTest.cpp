@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRequestCase{"TooManyIds", Changed(ValidOpen(), 12, 200), "200 product ids"},
                       BadRequestCase{"NameLongerThanPacket", Changed(ValidOpen(), 15, 30), "bad pipe name"},
                       BadRequestCase{"TrailingBytes", Appended(ValidOpen(), 0), "trailing bytes"},
-                      BadRequestCase{"UnendedControlWord", {'K', 'Q', '7', 'S', 1, 3, 'l', 'i', 's', 't'},
-                                     "not ended"}),
+                      BadRequestCase{
+                          "UnendedControlWord", {'K', 'Q', '7', 'S', 1, 3, 'l', 'i', 's', 't'}, "not ended"}),
     CaseName());
 
 struct PathCase {

@@ -16,8 +16,11 @@
 namespace korvel::testing {
 
 template <typename Case>
-concept NamedCase = requires(const Case& row) {
-    { row.name } -> std::convertible_to<std::string_view>;
+concept NamedCase = requires(const Case& row)
+{
+    {
+        row.name
+        } -> std::convertible_to<std::string_view>;
 };
 
 struct CaseName {

@@ -11,7 +11,8 @@ namespace {
 class FakeProgressWindow final : public ProgressWindowView {
 public:
     FakeProgressWindow(std::shared_ptr<FakeProgressState> state, int& openCount)
-        : state_(std::move(state)), openCount_(openCount) {}
+        : state_(std::move(state)), openCount_(openCount)
+    {}
     ~FakeProgressWindow() override
     {
         state_->destroyed = true;
@@ -143,8 +144,8 @@ void FakeToolkit::DeliverPosted()
     }
 }
 
-void FakeToolkit::ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption,
-                                 const std::string& text, MessageIcon icon)
+void FakeToolkit::ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
+                                 MessageIcon icon)
 {
     ShownMessage shown{messageId, owner, caption, text, icon};
     if (onMessage) {

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <type_traits>
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace korvel {
 namespace {
@@ -36,8 +36,8 @@ TEST(DialogTemplates, FoundByIdWithTheirCaptionFontAndSize)
         int width;
         int height;
     };
-    for (const Case& c : {Case{100, "About", 251, 71}, Case{102, "KORVEL QL-7 Update Tool", 258, 276},
-                          Case{103, "", 176, 80}}) {
+    for (const Case& c :
+         {Case{100, "About", 251, 71}, Case{102, "KORVEL QL-7 Update Tool", 258, 276}, Case{103, "", 176, 80}}) {
         const DialogTemplate* dialog = FindDialogTemplate(c.id);
         ASSERT_NE(dialog, nullptr) << c.id;
         EXPECT_EQ(dialog->id, c.id);
@@ -74,12 +74,9 @@ TEST(ControlIds, KeepTheNumbersOfTheLayoutTables)
         int id;
         int number;
     } controls[] = {
-        {"Download", ctl::kDownloadButton, 1000},
-        {"progress message", ctl::kProgressMessage, 1005},
-        {"percentage", ctl::kProgressPercent, 1004},
-        {"progress bar", ctl::kProgressBar, 1003},
-        {"Cancel", ctl::kProgressCancel, 2},
-        {"About OK", dlg::kAboutOk, 1},
+        {"Download", ctl::kDownloadButton, 1000},    {"progress message", ctl::kProgressMessage, 1005},
+        {"percentage", ctl::kProgressPercent, 1004}, {"progress bar", ctl::kProgressBar, 1003},
+        {"Cancel", ctl::kProgressCancel, 2},         {"About OK", dlg::kAboutOk, 1},
         {"About detail", dlg::kAboutDetail, 1001},
     };
     for (const auto& control : controls) {
@@ -135,7 +132,8 @@ TEST(MainWindowTemplate, EveryRowHasItsLabelColonAndTwoSunkenEmptyFields)
             EXPECT_EQ(colon->width, 8);
             EXPECT_EQ(colon->height, 8);
 
-            for (const auto& [id, x] : {std::pair{area.versionIds[kind], 104}, std::pair{area.checksumIds[kind], 175}}) {
+            for (const auto& [id, x] :
+                 {std::pair{area.versionIds[kind], 104}, std::pair{area.checksumIds[kind], 175}}) {
                 const DialogControl* field = FindControl(main, id);
                 ASSERT_NE(field, nullptr) << id;
                 EXPECT_EQ(field->kind, ControlKind::StaticText);
@@ -159,12 +157,12 @@ TEST(MainWindowTemplate, HeadingsAndDownloadButton)
         int x, y, width;
         TextAlignment alignment;
     };
-    for (const Heading& h : {Heading{"Download Ver.1.30", 14, 11, 129, TextAlignment::Left},
-                             Heading{"Version", 104, 17, 50, TextAlignment::Centre},
-                             Heading{"Check sum", 175, 17, 50, TextAlignment::Centre},
-                             Heading{"Data in Printer", 14, 88, 129, TextAlignment::Left},
-                             Heading{"Before", 21, 100, 72, TextAlignment::Left},
-                             Heading{"After", 21, 172, 72, TextAlignment::Left}}) {
+    for (const Heading& h :
+         {Heading{"Download Ver.1.30", 14, 11, 129, TextAlignment::Left},
+          Heading{"Version", 104, 17, 50, TextAlignment::Centre},
+          Heading{"Check sum", 175, 17, 50, TextAlignment::Centre},
+          Heading{"Data in Printer", 14, 88, 129, TextAlignment::Left},
+          Heading{"Before", 21, 100, 72, TextAlignment::Left}, Heading{"After", 21, 172, 72, TextAlignment::Left}}) {
         const DialogControl* control = ControlAt(main, h.x, h.y);
         ASSERT_NE(control, nullptr) << h.text;
         EXPECT_EQ(control->text, h.text);
@@ -196,10 +194,24 @@ TEST(DialogTemplates, ProgressAndAboutControls)
 {
     const ControlCase cases[] = {
         {103, ctl::kProgressMessage, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
-        {103, ctl::kProgressPercent, ControlKind::StaticText, " 0 %", 79, 31, 18, 8,
+        {103,
+         ctl::kProgressPercent,
+         ControlKind::StaticText,
+         " 0 %",
+         79,
+         31,
+         18,
+         8,
          {.alignment = TextAlignment::Centre}},
         {103, ctl::kProgressBar, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
-        {103, ctl::kProgressCancel, ControlKind::PushButton, "Cancel", 63, 59, 50, 14,
+        {103,
+         ctl::kProgressCancel,
+         ControlKind::PushButton,
+         "Cancel",
+         63,
+         59,
+         50,
+         14,
          {.defaultButton = true, .hidden = true}},
         {100, dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32, {.alignment = TextAlignment::Centre}},
         {100, dlg::kAboutOk, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},

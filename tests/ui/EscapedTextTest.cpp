@@ -1,7 +1,7 @@
 // The one escaping of outside text for the log, and the message box's log line
 // built around it.
-#include "ui/EscapedText.h"
 #include "tests/support/CaseName.h"
+#include "ui/EscapedText.h"
 #include "ui/Toolkit.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +27,17 @@ TEST_P(EscapedTextCases, WritesOnlyPrintableAscii)
     EXPECT_EQ(EscapedText(GetParam().text), GetParam().escaped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, EscapedTextCases,
-    ::testing::Values(EscapeCase{"Version", "450F12", "450F12"},
-                      EscapeCase{"Empty", "", ""},
-                      EscapeCase{"SpaceAndTilde", " ~", " ~"},
-                      EscapeCase{"Backslash", "a\\b", "a\\\\b"},
-                      EscapeCase{"LineBreaks", "\r\n", "\\x0D\\x0A"},
-                      EscapeCase{"ZeroByte", std::string("a\0b", 3), "a\\x00b"},
-                      EscapeCase{"TerminalEscape", "\x1b[2J", "\\x1B[2J"},
-                      EscapeCase{"Delete", "\x7f", "\\x7F"},
-                      EscapeCase{"HighBytes", "\x80\xc3\xa9\xff", "\\x80\\xC3\\xA9\\xFF"},
-                      EscapeCase{"EscapedLooksEscapedAgain", "\\x0A", "\\\\x0A"}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Bytes, EscapedTextCases,
+                         ::testing::Values(EscapeCase{"Version", "450F12", "450F12"}, EscapeCase{"Empty", "", ""},
+                                           EscapeCase{"SpaceAndTilde", " ~", " ~"},
+                                           EscapeCase{"Backslash", "a\\b", "a\\\\b"},
+                                           EscapeCase{"LineBreaks", "\r\n", "\\x0D\\x0A"},
+                                           EscapeCase{"ZeroByte", std::string("a\0b", 3), "a\\x00b"},
+                                           EscapeCase{"TerminalEscape", "\x1b[2J", "\\x1B[2J"},
+                                           EscapeCase{"Delete", "\x7f", "\\x7F"},
+                                           EscapeCase{"HighBytes", "\x80\xc3\xa9\xff", "\\x80\\xC3\\xA9\\xFF"},
+                                           EscapeCase{"EscapedLooksEscapedAgain", "\\x0A", "\\\\x0A"}),
+                         CaseName());
 
 TEST(MessageLogLine, WritesLineBreaksAsBackslashN)
 {
@@ -55,7 +53,10 @@ TEST(MessageLogLine, KeepsEscapedPrinterTextAsItIs)
 
 TEST(MessageLogLine, EscapesAnyOtherControlByte)
 {
-    EXPECT_EQ(MessageLogLine("Error", "a\rb\x1b" "c\x7f"), "message: Error: a\\x0Db\\x1Bc\\x7F");
+    EXPECT_EQ(MessageLogLine("Error",
+                             "a\rb\x1b"
+                             "c\x7f"),
+              "message: Error: a\\x0Db\\x1Bc\\x7F");
 }
 
 }  // namespace

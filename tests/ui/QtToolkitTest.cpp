@@ -179,8 +179,8 @@ struct UserEnd {
 };
 
 const UserEnd kUserEnds[] = {
-    {"Escape", [](QDialog& window) { QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window,
-                                                      Qt::Key_Escape); }},
+    {"Escape",
+     [](QDialog& window) { QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape); }},
     {"CloseBox", [](QDialog& window) { window.windowHandle()->close(); }},
 };
 
@@ -296,7 +296,8 @@ struct MenuTrigger {
 TEST_F(QtToolkitTest, ContextMenuEndsWithSeparatorAndAbout)
 {
     const MenuTrigger triggers[] = {
-        {"RightClick", [](QDialog& window) { QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(4, 4)); }},
+        {"RightClick",
+         [](QDialog& window) { QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(4, 4)); }},
         {"ContextMenuEvent",
          [](QDialog& window) {
              QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), window.mapToGlobal(QPoint(4, 4)));
@@ -369,7 +370,8 @@ TEST_F(QtToolkitTest, MessageBoxesCarryCaptionTextIconAndOk)
                 answered = true;
                 QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
             });
-            toolkit.ShowMessage(str::kNotConnected, c.owner, "Version Check", "Printer <is> not connected.\nPlease check.", c.icon);
+            toolkit.ShowMessage(str::kNotConnected, c.owner, "Version Check",
+                                "Printer <is> not connected.\nPlease check.", c.icon);
             EXPECT_TRUE(answered);
         }
         toolkit.EnableMainWindow(true);

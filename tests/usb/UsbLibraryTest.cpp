@@ -229,7 +229,8 @@ TEST_F(UsbBusFixture, PrinterThatTakesNothingHoldsTheWriterBackAndIsLetGoOnClose
 
     const std::vector<std::uint8_t> block(protocol::kDataBlockSize, 0x30);
     int written = 0;
-    while (written < 10 && channel->Write(block.data(), static_cast<std::uint32_t>(block.size()), 200) == block.size()) {
+    while (written < 10
+           && channel->Write(block.data(), static_cast<std::uint32_t>(block.size()), 200) == block.size()) {
         ++written;
     }
     // One block on the wire and about one in the socket; the next write waits.

@@ -80,8 +80,8 @@ public:
 
 const std::vector<std::string> kFullRun = {
     "state request", "identity request", "enter download mode", "version request",
-    "prepare DATA1",  "start DATA1",      "prepare DATA2",       "start DATA2",
-    "prepare DATA4",  "start DATA4",      "version request",     "leave download mode",
+    "prepare DATA1", "start DATA1",      "prepare DATA2",       "start DATA2",
+    "prepare DATA4", "start DATA4",      "version request",     "leave download mode",
 };
 
 TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
@@ -90,7 +90,8 @@ TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
     const std::size_t checkEntries = host.record().entries().size();
     ClickDownload();
 
-    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
     EXPECT_EQ(newMessages.at(0).icon, MessageIcon::Warning);
     std::vector<std::string> commands = Commands();
     // The check's own exchange comes first.
@@ -189,7 +190,8 @@ TEST_F(DownloadTest, ForcedDownloadSendsEverythingOnEveryClick)
     ClickDownload();
     // No identification and no comparison: even a printer that holds the
     // package's firmware gets it again.
-    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
     auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "state request"), 0);
     EXPECT_EQ(dialog->lastUnitNumber, "");
@@ -458,8 +460,9 @@ TEST_F(DownloadTest, LeaveCommandNotWrittenAtTheFinishIsReportedThenSuccess)
     const auto versionReply = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); };
     host.When(versionReply, [&] { host.When(versionReply, [&] { printer.scenario().faults.stopReading = true; }); });
     ClickDownload();
-    EXPECT_EQ(NewMessageTexts(), (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
-                                                           "Success!: Success!\nThis DATA was downloaded properly on printer."}));
+    EXPECT_EQ(NewMessageTexts(),
+              (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
+                                        "Success!: Success!\nThis DATA was downloaded properly on printer."}));
     EXPECT_TRUE(dialog->inDownloadMode);
     ExpectIdleAfterRun();
 }

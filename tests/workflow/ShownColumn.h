@@ -44,8 +44,7 @@ inline ::testing::AssertionResult ColumnShows(const FakeToolkit& toolkit, Column
         const std::string shown = toolkit.ControlText(id);
         if (shown != want) {
             differences += std::string("\n  ") + ids.name + " DATA" + std::to_string(kind + 1) + " " + cell
-                           + " (control " + std::to_string(id) + ") shows \"" + shown + "\", expected \"" + want
-                           + "\"";
+                           + " (control " + std::to_string(id) + ") shows \"" + shown + "\", expected \"" + want + "\"";
         }
     };
     for (int kind = 0; kind < kKindCount; ++kind) {

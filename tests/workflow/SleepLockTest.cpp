@@ -80,8 +80,11 @@ const auto kAfterEnter = [](const sim::TransferEntry& e) { return StartsWith(e.s
 const LockCase kCases[] = {
     {"Success", kNoChange, {"take", "enter download mode", "leave download mode", "release", "message 2025"}},
     // One block a second against a limit of two seconds.
-    {"DataTimesOut", [](SleepLockTest&, sim::SimulatedPrinter& p) { p.scenario().linkRate = 4096; },
-     {"take", "enter download mode", "leave download mode", "release", "message 2007"}, false, false,
+    {"DataTimesOut",
+     [](SleepLockTest&, sim::SimulatedPrinter& p) { p.scenario().linkRate = 4096; },
+     {"take", "enter download mode", "leave download mode", "release", "message 2007"},
+     false,
+     false,
      [](PackageTable& table) { table.sendTimeoutSec[1] = 2; }},
     {"ReadBackDiffers",
      [](SleepLockTest&, sim::SimulatedPrinter& p) { p.scenario().faults.wrongVersionsAfterDownload = true; },
@@ -104,16 +107,22 @@ const LockCase kCases[] = {
     // The sending step's leave fails, its message follows, and the stop exit
     // tries again without the lock: the printer took nothing the first time.
     {"UnpluggedInTheMiddleOfData2",
-     [](SleepLockTest& t, sim::SimulatedPrinter& p) { t.host.AfterData(0, kDataKindData2, 4096, [&p] { p.Unplug(); }); },
+     [](SleepLockTest& t, sim::SimulatedPrinter& p) {
+         t.host.AfterData(0, kDataKindData2, 4096, [&p] { p.Unplug(); });
+     },
      {"take", "enter download mode", "release", "message 2008"}},
     {"LeaveCommandNotWrittenAtTheFinish",
      [](SleepLockTest& t, sim::SimulatedPrinter& p) {
          const auto versionReply = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); };
-         t.host.When(versionReply,
-                     [&t, &p, versionReply] { t.host.When(versionReply, [&p] { p.scenario().faults.stopReading = true; }); });
+         t.host.When(versionReply, [&t, &p, versionReply] {
+             t.host.When(versionReply, [&p] { p.scenario().faults.stopReading = true; });
+         });
      },
      {"take", "enter download mode", "release", "message 2008", "message 2025"}},
-    {"NoLockToBeHad", kNoChange, {"enter download mode", "leave download mode", "message 2025"}, false,
+    {"NoLockToBeHad",
+     kNoChange,
+     {"enter download mode", "leave download mode", "message 2025"},
+     false,
      /*refuse=*/true},
 };
 

@@ -127,7 +127,6 @@ inline const std::string kNotConnected =
     "Printer is not connected.\nPlease check a cable connection, and turn the printer OFF and then ON.";
 inline const std::string kRestart = "\nAnd please restart this application.";
 inline const std::string kDownloadAgain = "\nAnd please download again.";
-inline const std::string kFailedDownloadAgain =
-    "Failed!\nPlease turn the printer OFF and then ON, and download again.";
+inline const std::string kFailedDownloadAgain = "Failed!\nPlease turn the printer OFF and then ON, and download again.";
 
 }  // namespace korvel::testing

@@ -110,8 +110,8 @@ TEST_F(WriteDataChunksTest, LimitPassingDuringTheLastWholeBlockIsATimeOut)
     printer->scenario().linkRate = 4096;  // a block a second
     const Bytes image = Image(2 * 4096 + 10);
     int outcome = -1;
-    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1999,
-                                         nullptr, &outcome));
+    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1999, nullptr,
+                                         &outcome));
     EXPECT_EQ(outcome, 2);
     // Both whole blocks went out; the short block never did.
     ASSERT_EQ(pipes.writes.size(), 2U);
@@ -123,8 +123,8 @@ TEST_F(WriteDataChunksTest, FinalShortBlockIsNotHeldToTheLimit)
     printer->scenario().linkRate = 4096;
     const Bytes image = Image(4096 + 4000);
     int outcome = -1;
-    EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1000,
-                                        nullptr, &outcome));
+    EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1000, nullptr,
+                                        &outcome));
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(pipes.writes.size(), 2U);
 }
