@@ -1,6 +1,6 @@
 #include "app/UpdateApp.h"
 
-#include "app/StartupInputs.h"
+#include "app/InstanceName.h"
 #include "app/VendorLibraryStartup.h"
 #include "history/HistoryFile.h"
 #include "history/UpdateHistory.h"

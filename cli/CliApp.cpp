@@ -1,6 +1,6 @@
 #include "cli/CliApp.h"
 
-#include "app/StartupInputs.h"
+#include "app/InstanceName.h"
 #include "app/VendorLibraryStartup.h"
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
@@ -68,7 +68,7 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     TextView text(out_, err_, options.json ? std::nullopt : DescribeTerminal(STDOUT_FILENO));
     TextView errorText(err_, err_, std::nullopt);
     JsonView json(out_, errorText);
-    ConsoleView& view = options.json ? static_cast<ConsoleView&>(json) : text;
+    ConsoleView& view = options.json ? static_cast<ConsoleView&>(json) : static_cast<ConsoleView&>(text);
     const ScopedLogSink log([&view, verbose = options.verbose](const std::string& line) {
         if (verbose) {
             view.LogLine(line);
@@ -79,8 +79,9 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     // Shared with the window tool: two front ends never drive one printer.
     const SingleInstance instance(kSingleInstanceName);
     if (!instance.Claimed()) {
-        view.Notice("Another KORVEL QL-7 update tool is running (the window or the command line);\n"
-                    "only one may drive the printer at a time.");
+        view.Notice(
+            "Another KORVEL QL-7 update tool is running (the window or the command line);\n"
+            "only one may drive the printer at a time.");
         return Finish(view, RunResult::AlreadyRunning);
     }
 

@@ -15,7 +15,8 @@ namespace korvel::cli {
 class CliApp {
 public:
     CliApp(VendorUsbLibrary& vendorLibrary, std::ostream& out, std::ostream& err)
-        : vendorLibrary_(vendorLibrary), out_(out), err_(err) {}
+        : vendorLibrary_(vendorLibrary), out_(out), err_(err)
+    {}
 
     // arguments[0] is the program name; returns the exit status.
     int Run(const std::vector<std::string>& arguments);

@@ -1,6 +1,6 @@
 #include "cli/CliOptions.h"
 
-#include "app/StartupInputs.h"
+#include "workflow/StartupInputs.h"
 
 #include <charconv>
 #include <string_view>
@@ -29,50 +29,69 @@ bool AllDigits(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The switches that only set a flag; false for any other argument.
+bool SetFlag(const std::string& argument, CliOptions& options)
+{
+    if (argument == "--download") {
+        options.download = true;
+    } else if (argument == "--json") {
+        options.json = true;
+    } else if (argument == "--verbose" || argument == "-v") {
+        options.verbose = true;
+    } else if (argument == "--help" || argument == "-h") {
+        options.help = true;
+    } else if (argument == "--version") {
+        options.version = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// "--history", "--history 5" or "--history=5" at arguments[i]: the count is
+// optional. Moves i past a count of its own; an error text for a bad count.
+std::string TakeHistory(const std::vector<std::string>& arguments, std::size_t& i, CliOptions& options)
+{
+    const std::string& argument = arguments[i];
+    options.history = true;
+    const bool attached = argument != kHistoryOption;
+    if (attached || (i + 1 < arguments.size() && AllDigits(arguments[i + 1]))) {
+        const std::string count = attached ? argument.substr(kHistoryPrefix.size()) : arguments[++i];
+        if (!ParseCount(count, options.historyCount)) {
+            return "--history takes a number of records from 1 on, not '" + count + "'";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
 {
     ParsedCommandLine parsed;
     CliOptions& options = parsed.options;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
+    for (std::size_t i = 1; i < arguments.size() && parsed.error.empty(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == kForcedDownloadSwitch) {
             // Elsewhere the window tool would ignore it; here that would
             // surprise a script, so it is refused.
             if (i != 1) {
                 parsed.error = std::string(kForcedDownloadSwitch) + " must be the first argument";
-                return parsed;
+            } else {
+                options.forced = true;
             }
-            options.forced = true;
-        } else if (argument == "--download") {
-            options.download = true;
-        } else if (argument == "--json") {
-            options.json = true;
-        } else if (argument == "--verbose" || argument == "-v") {
-            options.verbose = true;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
+        } else if (SetFlag(argument, options)) {
+            continue;
         } else if (argument == kHistoryOption || argument.rfind(kHistoryPrefix, 0) == 0) {
-            options.history = true;
-            // The count is optional: "--history", "--history 5", "--history=5".
-            const bool attached = argument != kHistoryOption;
-            if (attached || (i + 1 < arguments.size() && AllDigits(arguments[i + 1]))) {
-                const std::string count = attached ? argument.substr(kHistoryPrefix.size()) : arguments[++i];
-                if (!ParseCount(count, options.historyCount)) {
-                    parsed.error = "--history takes a number of records from 1 on, not '" + count + "'";
-                    return parsed;
-                }
-            }
+            parsed.error = TakeHistory(arguments, i, options);
         } else if (!argument.empty() && argument[0] == '-') {
             parsed.error = "unknown option '" + argument + "'";
-            return parsed;
         } else {
             parsed.error = "unexpected argument '" + argument + "'";
-            return parsed;
         }
+    }
+    if (!parsed.error.empty()) {
+        return parsed;
     }
     if (options.history && (options.download || options.forced)) {
         parsed.error = std::string("--history only reads the history; it cannot be combined with ")

@@ -2,9 +2,9 @@
 
 #include "cli/ConsoleToolkit.h"
 #include "cli/InterruptGuard.h"
+#include "link/DataKinds.h"
 #include "ui/ControlIds.h"
 #include "ui/StringTable.h"
-#include "workflow/KindTable.h"
 
 #include <algorithm>
 
@@ -50,8 +50,9 @@ void CliSession::AfterCheck(MainWindowEvents& window)
 std::vector<ColumnRow> CliSession::ReadColumns() const
 {
     std::vector<ColumnRow> rows;
-    for (int kind = 0; kind < static_cast<int>(kKinds.size()); ++kind) {
-        rows.push_back({.kind = kKinds[kind].label,
+    rows.reserve(kDataKinds.size());
+    for (std::size_t kind = 0; kind < kDataKinds.size(); ++kind) {
+        rows.push_back({.kind = kDataKinds[kind].label,
                         .packageVersion = toolkit_.ControlText(ctl::kPackageVersion[kind]),
                         .beforeVersion = toolkit_.ControlText(ctl::kBeforeVersion[kind]),
                         .beforeChecksum = toolkit_.ControlText(ctl::kBeforeChecksum[kind]),

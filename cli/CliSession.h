@@ -21,7 +21,8 @@ class InterruptGuard;
 class CliSession {
 public:
     CliSession(const CliOptions& options, ConsoleToolkit& toolkit, ConsoleView& view, const InterruptGuard& guard)
-        : options_(options), toolkit_(toolkit), view_(view), guard_(guard) {}
+        : options_(options), toolkit_(toolkit), view_(view), guard_(guard)
+    {}
 
     // Runs the window to its end and returns the result; the caller reports it.
     RunResult Run(MainWindowEvents& window);

@@ -9,8 +9,7 @@ namespace korvel::cli {
 
 ConsoleProgressWindow::ConsoleProgressWindow(ConsoleView& view, Clock& clock)
     : view_(view), clock_(clock), startTick_(clock.TickCount())
-{
-}
+{}
 
 ConsoleProgressWindow::~ConsoleProgressWindow()
 {
@@ -84,8 +83,8 @@ std::optional<std::uint32_t> EstimateRemainingMs(std::uint32_t elapsedMs, int pe
     if (percent <= 0) {
         return std::nullopt;
     }
-    const std::uint64_t remaining = std::uint64_t{elapsedMs} * static_cast<std::uint64_t>(100 - percent)
-                                    / static_cast<std::uint64_t>(percent);
+    const std::uint64_t remaining =
+        std::uint64_t{elapsedMs} * static_cast<std::uint64_t>(100 - percent) / static_cast<std::uint64_t>(percent);
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining, UINT32_MAX));
 }
 

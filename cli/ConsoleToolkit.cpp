@@ -10,6 +10,7 @@ int ConsoleToolkit::RunMainWindow(MainWindowEvents& events)
     ended_ = false;
     endResult_ = 0;
     events.OnInitDialog();
+    // cppcheck-suppress knownConditionTrueFalse ; OnInitDialog may end the run through EndDialog
     if (ended_) {
         return endResult_;
     }

@@ -121,7 +121,8 @@ int ShowHistory(const HistoryFile& file, std::size_t count, bool asJson, std::os
     }
     const HistoryFile::Records read = file.ReadLast(count);
     if (!read.error.empty()) {
-        err << "korvel-update-cli: cannot read the update history " << TerminalSafe(file.path()) << ": " << read.error << "\n";
+        err << "korvel-update-cli: cannot read the update history " << TerminalSafe(file.path()) << ": " << read.error
+            << "\n";
         return 1;
     }
     if (asJson) {

@@ -21,7 +21,8 @@ class InterruptSource;
 class InterruptGuard {
 public:
     InterruptGuard(InterruptSource& source, Clock& clock, ConsoleView& view)
-        : source_(source), clock_(clock), view_(view) {}
+        : source_(source), clock_(clock), view_(view)
+    {}
 
     // The printer is about to be switched into download mode.
     void Arm();

@@ -25,8 +25,8 @@ std::string Times(const ProgressSnapshot& progress, const char* separator)
     if (progress.remainingMs) {
         // Rounded up, as a countdown: "0:00 left" only at the end.
         const std::uint64_t left = std::uint64_t{*progress.remainingMs} + 999;
-        text += separator + FormatDuration(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UINT32_MAX)))
-                + " left";
+        text +=
+            separator + FormatDuration(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UINT32_MAX))) + " left";
     }
     return text;
 }

@@ -35,7 +35,8 @@ constexpr std::array<ResultRow, 14> kResults{{
 
 const ResultRow& Row(RunResult result)
 {
-    return *std::find_if(kResults.begin(), kResults.end(), [result](const ResultRow& row) { return row.result == result; });
+    return *std::find_if(kResults.begin(), kResults.end(),
+                         [result](const ResultRow& row) { return row.result == result; });
 }
 
 bool Contains(const std::vector<int>& ids, int id)

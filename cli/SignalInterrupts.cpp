@@ -46,8 +46,7 @@ SignalInterrupts::~SignalInterrupts()
     }
     // Taken before unblocking, so that a late Ctrl-C does not end the program
     // on its way out with the wrong status.
-    while (Next()) {
-    }
+    while (Next()) {}
     close(fd_);
     sigprocmask(SIG_SETMASK, &previousMask_, nullptr);
 }

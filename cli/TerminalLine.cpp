@@ -33,6 +33,8 @@ std::optional<TerminalLine> DescribeTerminal(int fd)
     // A terminal that $TERM does not describe still gets a padded line.
     if (setupterm(nullptr, fd, &status) == 0) {
         const char* clearToEnd = tigetstr(const_cast<char*>("el"));
+        // terminfo marks a capability that is not a string with (char*)-1.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         if (clearToEnd != nullptr && clearToEnd != reinterpret_cast<char*>(-1)) {
             terminal.clearToEnd = clearToEnd;
         }

@@ -37,8 +37,7 @@ std::string MessageLines(const std::string& caption, const std::string& text)
 
 TextView::TextView(std::ostream& out, std::ostream& err, std::optional<TerminalLine> terminal)
     : out_(out), err_(err), terminal_(std::move(terminal))
-{
-}
+{}
 
 void TextView::Start(const RunStart& start)
 {
@@ -65,7 +64,8 @@ void TextView::Progress(const ProgressSnapshot& progress)
     }
     // A line when the percentage moved, at most once a second.
     const bool first = !plainWritten_;
-    if (first || (progress.percent != plainPercent_ && progress.elapsedMs - plainWrittenAtMs_ >= kPlainLineIntervalMs)) {
+    if (first
+        || (progress.percent != plainPercent_ && progress.elapsedMs - plainWrittenAtMs_ >= kPlainLineIntervalMs)) {
         WritePlain(progress);
     }
 }
@@ -119,7 +119,8 @@ void TextView::Check(const CheckReport& check)
                             : "Identification and version comparison skipped (-frcdlm); --download sends the whole "
                               "package.";
     } else {
-        verdict = download_ ? "An update is available; downloading it." : "An update is available; --download installs it.";
+        verdict =
+            download_ ? "An update is available; downloading it." : "An update is available; --download installs it.";
     }
     WriteAbove(out_, verdict + "\n");
 }
@@ -142,12 +143,14 @@ void TextView::Interrupt(InterruptAction action)
 {
     switch (action) {
     case InterruptAction::Warned:
-        WriteAbove(err_, "Interrupt: stopping now may leave the printer in download mode. The update goes on;\n"
-                         "  press Ctrl-C again within 5 seconds to stop it safely.\n");
+        WriteAbove(err_,
+                   "Interrupt: stopping now may leave the printer in download mode. The update goes on;\n"
+                   "  press Ctrl-C again within 5 seconds to stop it safely.\n");
         break;
     case InterruptAction::Stopping:
-        WriteAbove(err_, "Stopping: the current transfer fails and the printer is switched back to normal mode.\n"
-                         "  Please wait.\n");
+        WriteAbove(err_,
+                   "Stopping: the current transfer fails and the printer is switched back to normal mode.\n"
+                   "  Please wait.\n");
         break;
     case InterruptAction::AlreadyStopping:
         WriteAbove(err_, "Stopping: please wait until the printer is back in normal mode.\n");

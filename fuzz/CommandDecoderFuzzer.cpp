@@ -9,8 +9,8 @@
 // Any other letter is skipped.
 #include "FuzzCheck.h"
 #include "platform/VirtualClock.h"
-#include "sim/CommandDecoder.h"
-#include "sim/PrinterBus.h"
+#include "sim/model/CommandDecoder.h"
+#include "sim/model/PrinterBus.h"
 
 #include <algorithm>
 #include <cstddef>

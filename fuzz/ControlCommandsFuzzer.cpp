@@ -2,8 +2,8 @@
 // The input is text: one command per line, its words separated by spaces.
 #include "FuzzCheck.h"
 #include "platform/VirtualClock.h"
-#include "sim/ControlCommands.h"
-#include "sim/PrinterBus.h"
+#include "sim/daemon/ControlCommands.h"
+#include "sim/model/PrinterBus.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The simulator's socket messages on any bytes. A request that decodes has one
 // encoding, the bytes it came from; a reply survives a round trip.
 #include "FuzzCheck.h"
-#include "sim/SimWire.h"
+#include "sim/wire/SimWire.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -27,8 +27,8 @@ public:
     bool Append(const std::string& line, std::string& error) const;
 
     struct Records {
-        bool missing = false;  // no history yet
-        std::string error;     // it could not be read
+        bool missing = false;                         // no history yet
+        std::string error;                            // it could not be read
         std::vector<nlohmann::ordered_json> records;  // oldest first
     };
     // The last `count` records; lines that are not a JSON object are skipped.

@@ -44,10 +44,9 @@ json HistoryRecord(const RunReport& report, const RecordSource& source)
     for (const RunMessage& message : report.messages) {
         messages.push_back(Message(message));
     }
-    const json outcome = report.messages.empty()
-                             ? json{{"id", nullptr}, {"text", ""}}
-                             : json{{"id", report.messages.front().id},
-                                    {"text", StoredText(report.messages.front().text)}};
+    const json outcome = report.messages.empty() ? json{{"id", nullptr}, {"text", ""}}
+                                                 : json{{"id", report.messages.front().id},
+                                                        {"text", StoredText(report.messages.front().text)}};
     return {{"time", UtcTimeText(source.time)},
             {"front_end", source.frontEnd},
             {"version", source.version},

@@ -18,7 +18,8 @@ public:
 
     // path empty: there is no place for a history (see DefaultHistoryPath).
     UpdateHistory(std::string frontEnd, std::string path, WallClock now = &std::chrono::system_clock::now)
-        : frontEnd_(std::move(frontEnd)), file_(std::move(path)), now_(std::move(now)) {}
+        : frontEnd_(std::move(frontEnd)), file_(std::move(path)), now_(std::move(now))
+    {}
 
     void RunEnded(const RunReport& report) override;
 

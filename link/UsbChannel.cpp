@@ -35,8 +35,7 @@ std::uint16_t ParseHexId(const std::string& text)
 
 UsbChannel::UsbChannel(const VendorUsbLibrary& library, PipeIo& pipes, Clock& clock)
     : library_(library), pipes_(pipes), clock_(clock)
-{
-}
+{}
 
 UsbChannel::~UsbChannel()
 {
@@ -68,8 +67,7 @@ int UsbChannel::OpenControl(int deviceIndex) const
 
 int UsbChannel::OpenBulk(const char* pipeName, int deviceIndex) const
 {
-    return library_.UsbOpenBulk != nullptr ? Normalised(library_.UsbOpenBulk(pipeName, deviceIndex))
-                                           : kInvalidHandle;
+    return library_.UsbOpenBulk != nullptr ? Normalised(library_.UsbOpenBulk(pipeName, deviceIndex)) : kInvalidHandle;
 }
 
 void UsbChannel::CloseHandle(int& handle)

@@ -30,8 +30,8 @@ bool VendorUsbLibrary::Bind(const std::string& fileName)
 
 bool VendorUsbLibrary::IsBound() const
 {
-    return module && module->IsLoaded() && SetVenderID != nullptr && SetProductID != nullptr
-           && UsbOpenCont != nullptr && UsbOpenBulk != nullptr && UsbDeviceIoControl != nullptr;
+    return module && module->IsLoaded() && SetVenderID != nullptr && SetProductID != nullptr && UsbOpenCont != nullptr
+           && UsbOpenBulk != nullptr && UsbDeviceIoControl != nullptr;
 }
 
 }  // namespace korvel

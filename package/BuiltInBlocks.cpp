@@ -1,18 +1,18 @@
 // The firmware blocks linked into the program by the generated assembler file:
-// each block id has a start label and a size word; a block missing from the build
-// has size 0.
+// each data kind with a block has a start label and a size word; a block missing
+// from the build has size 0.
 #include "package/EmbeddedBlocks.h"
 
 #include <array>
 #include <cstring>
 
 extern "C" {
-extern const std::uint8_t korvel_block_130[];
-extern const std::uint64_t korvel_block_130_size;
-extern const std::uint8_t korvel_block_131[];
-extern const std::uint64_t korvel_block_131_size;
-extern const std::uint8_t korvel_block_133[];
-extern const std::uint64_t korvel_block_133_size;
+extern const std::uint8_t korvel_block_kind0[];
+extern const std::uint64_t korvel_block_kind0_size;
+extern const std::uint8_t korvel_block_kind1[];
+extern const std::uint64_t korvel_block_kind1_size;
+extern const std::uint8_t korvel_block_kind3[];
+extern const std::uint64_t korvel_block_kind3_size;
 }
 
 namespace korvel {
@@ -26,7 +26,8 @@ struct LinkedBlock {
 
 class LinkedBlocks final : public EmbeddedBlocks {
 public:
-    std::span<const std::uint8_t> Find(const char* type, int id) const override {
+    std::span<const std::uint8_t> Find(const char* type, int id) const override
+    {
         if (type == nullptr || std::strcmp(type, kFirmwareBlockType) != 0) {
             return {};
         }
@@ -40,15 +41,16 @@ public:
 
 private:
     static constexpr std::array<LinkedBlock, 3> kBlocks = {{
-        {130, korvel_block_130, &korvel_block_130_size},
-        {131, korvel_block_131, &korvel_block_131_size},
-        {133, korvel_block_133, &korvel_block_133_size},
+        {kFirmwareBlockIds[0], korvel_block_kind0, &korvel_block_kind0_size},
+        {kFirmwareBlockIds[1], korvel_block_kind1, &korvel_block_kind1_size},
+        {kFirmwareBlockIds[3], korvel_block_kind3, &korvel_block_kind3_size},
     }};
 };
 
 }  // namespace
 
-const EmbeddedBlocks& BuiltInBlocks() {
+const EmbeddedBlocks& BuiltInBlocks()
+{
     static const LinkedBlocks blocks;
     return blocks;
 }

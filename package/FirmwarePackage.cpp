@@ -9,16 +9,19 @@ namespace {
 
 constexpr const char* kNoVersion = " ";  // an entry that names no printer version
 
-bool HasLength(const std::string& text, std::size_t length) {
+bool HasLength(const std::string& text, std::size_t length)
+{
     return text.size() == length;
 }
 
-bool IsVersionOrBlank(const std::string& text) {
+bool IsVersionOrBlank(const std::string& text)
+{
     return text == kNoVersion || HasLength(text, 6);
 }
 
 // A carried kind beyond DATA1 needs DATA1 as well, a full version and a checksum.
-bool FurtherKindsValid(const PackageSet& set) {
+bool FurtherKindsValid(const PackageSet& set)
+{
     for (int kind = 1; kind < kKindCount; ++kind) {
         if (!set.carriesKind(kind)) {
             continue;
@@ -30,11 +33,13 @@ bool FurtherKindsValid(const PackageSet& set) {
     return true;
 }
 
-bool FitsInMilliseconds(std::int64_t seconds) {
-    return seconds >= 0 && seconds * 1000 <= kMaxTimingMs;
+bool FitsInMilliseconds(std::int64_t seconds)
+{
+    return seconds >= 0 && seconds <= kMaxTimingMs / kMsPerSecond;
 }
 
-bool SecondTextsValid(const std::vector<std::string>& list) {
+bool SecondTextsValid(const std::vector<std::string>& list)
+{
     for (std::size_t i = 1; i < list.size(); i += 2) {
         if (!IsVersionOrBlank(list[i])) {
             return false;
@@ -45,7 +50,8 @@ bool SecondTextsValid(const std::vector<std::string>& list) {
 
 }  // namespace
 
-bool SplitCompatEntry(const std::string& entry, std::vector<std::string>& list) {
+bool SplitCompatEntry(const std::string& entry, std::vector<std::string>& list)
+{
     const std::size_t comma = entry.find(',');
     if (comma == std::string::npos) {
         list.push_back(entry.empty() ? kNoVersion : entry);
@@ -62,9 +68,11 @@ bool SplitCompatEntry(const std::string& entry, std::vector<std::string>& list) 
     return true;
 }
 
-FirmwarePackage::FirmwarePackage(const PackageTable& table) : table_(table) {}
+FirmwarePackage::FirmwarePackage(const PackageTable& table) : table_(table)
+{}
 
-bool FirmwarePackage::LoadSettings() {
+bool FirmwarePackage::LoadSettings()
+{
     vendorIdText_ = table_.vendorIdText;
     productIdText_ = table_.productIdText;
     modelCodeText_ = table_.modelCodeText;
@@ -79,7 +87,8 @@ bool FirmwarePackage::LoadSettings() {
     return Validate();
 }
 
-bool FirmwarePackage::FillSet(int set) {
+bool FirmwarePackage::FillSet(int set)
+{
     const PackageTable::SetSource& source = table_.sets.at(set - 1);
     PackageSet& target = sets_.at(set - 1);
     target.version = source.version;
@@ -96,7 +105,8 @@ bool FirmwarePackage::FillSet(int set) {
     return true;
 }
 
-bool FirmwarePackage::Validate() {
+bool FirmwarePackage::Validate()
+{
     const PackageSet& set1 = sets_[0];
     const PackageSet& set2 = sets_[1];
     bool valid = HasLength(vendorIdText_, 4) && HasLength(productIdText_, 4) && HasLength(modelCodeText_, 2);
@@ -129,7 +139,8 @@ bool FirmwarePackage::Validate() {
     return valid && TimingFits();
 }
 
-bool FirmwarePackage::TimingFits() const {
+bool FirmwarePackage::TimingFits() const
+{
     bool fits = FitsInMilliseconds(enterModeWaitSec) && FitsInMilliseconds(leaveModeWaitSec);
     // The "Upgrade" window's budget: a set's progress base and the leave wait.
     // Summed over every kind, so that it fits whatever a set carries.

@@ -6,14 +6,14 @@
 
 #include "package/PackageTable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace korvel {
-
-inline constexpr int kKindCount = 4;  // DATA1..DATA4, indexes 0..3
 
 // Seconds added to every set's progress time base for the steps around the data.
 inline constexpr std::int32_t kProgressBaseExtraSec = 3;
@@ -22,6 +22,16 @@ inline constexpr std::int32_t kProgressBaseExtraSec = 3;
 // arithmetic can carry: tick differences are 32-bit and a transfer's poll(2)
 // takes a signed 32-bit time-out.
 inline constexpr std::int64_t kMaxTimingMs = 0x7FFFFFFF;
+
+inline constexpr std::int64_t kMsPerSecond = 1000;
+
+// The settings give their times in seconds. LoadSettings has made sure that each
+// fits kMaxTimingMs; a value outside 32 bits is held at the nearest end.
+constexpr std::uint32_t SecondsToMs(std::int64_t seconds)
+{
+    return static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(seconds * kMsPerSecond, 0, std::numeric_limits<std::uint32_t>::max()));
+}
 
 struct PackageSet {
     std::array<std::string, kKindCount> version;   // six characters, or empty: kind not carried

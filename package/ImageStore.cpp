@@ -10,34 +10,29 @@
 namespace korvel {
 namespace {
 
-constexpr int kNoBlock = 0;
-// Block ids by kind; DATA3 has none.
-constexpr std::array<int, kKindCount> kBlockIds = {130, 133, kNoBlock, 131};
-
-void Clear(FirmwareImage& image) {
+void Clear(FirmwareImage& image)
+{
     image = FirmwareImage{};
-}
-
-std::uint32_t ToMilliseconds(std::int64_t seconds) {
-    const std::int64_t ms = seconds * 1000;
-    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::uint32_t>::max()));
 }
 
 }  // namespace
 
 ImageStore::ImageStore(const FirmwarePackage& package, const EmbeddedBlocks& blocks)
-    : package_(package), blocks_(blocks) {}
+    : package_(package), blocks_(blocks)
+{}
 
-const FirmwareImage& ImageStore::image(int set, int kind) const {
+const FirmwareImage& ImageStore::image(int set, int kind) const
+{
     return setImages_.at(set == 2 ? 1 : 0).at(kind);
 }
 
-bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
+bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const
+{
     Clear(image);
-    if (kind < 0 || kind >= kKindCount || kBlockIds[kind] == kNoBlock) {
+    if (kind < 0 || kind >= kKindCount || kFirmwareBlockIds[kind] == kNoBlock) {
         return false;
     }
-    const std::span<const std::uint8_t> block = blocks_.Find(kFirmwareBlockType, kBlockIds[kind]);
+    const std::span<const std::uint8_t> block = blocks_.Find(kFirmwareBlockType, kFirmwareBlockIds[kind]);
     if (block.empty() || block.size() > std::numeric_limits<std::uint32_t>::max()) {
         return false;
     }
@@ -46,7 +41,8 @@ bool ImageStore::LoadImageResource(int kind, FirmwareImage& image) const {
     return true;
 }
 
-bool ImageStore::LoadImages(const KindFlags& kindInSet) {
+bool ImageStore::LoadImages(const KindFlags& kindInSet)
+{
     for (auto& images : setImages_) {
         for (auto& image : images) {
             Clear(image);
@@ -67,17 +63,19 @@ bool ImageStore::LoadImages(const KindFlags& kindInSet) {
             }
             seconds += std::int64_t{package_.prepareWaitSec[kind]} + package_.sendEstimateSec[kind];
         }
-        progressBaseMs_[set] = ToMilliseconds(seconds);
+        progressBaseMs_[set] = SecondsToMs(seconds);
     }
     return true;
 }
 
-void ImageStore::SelectActiveImages(int activeSet) {
+void ImageStore::SelectActiveImages(int activeSet)
+{
     activeImages_ = setImages_[activeSet == 2 ? 1 : 0];
     activeProgressBaseMs_ = progressBaseMs(activeSet);
 }
 
-void ImageStore::FreeImages() {
+void ImageStore::FreeImages()
+{
     for (auto& image : activeImages_) {
         Clear(image);
     }

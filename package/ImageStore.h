@@ -21,7 +21,7 @@ struct FirmwareImage {
     const std::uint8_t* data() const { return bytes; }
 };
 
-using KindFlags = std::array<std::array<bool, 4>, 2>;  // [set - 1][kind]
+using KindFlags = std::array<std::array<bool, kKindCount>, 2>;  // [set - 1][kind]
 
 class ImageStore {
 public:
@@ -40,9 +40,9 @@ public:
 private:
     const FirmwarePackage& package_;
     const EmbeddedBlocks& blocks_;
-    std::array<std::array<FirmwareImage, 4>, 2> setImages_;
+    std::array<std::array<FirmwareImage, kKindCount>, 2> setImages_;
     std::array<std::uint32_t, 2> progressBaseMs_{};
-    std::array<FirmwareImage, 4> activeImages_;
+    std::array<FirmwareImage, kKindCount> activeImages_;
     std::uint32_t activeProgressBaseMs_ = 0;
 };
 

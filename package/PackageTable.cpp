@@ -2,13 +2,16 @@
 // it installs, the firmware it may be installed over, and the download timings.
 #include "package/PackageTable.h"
 
+#include "link/PrinterUsbIds.h"
+
 namespace korvel {
 namespace {
 
-PackageTable MakeBuiltInTable() {
+PackageTable MakeBuiltInTable()
+{
     PackageTable table;
-    table.vendorIdText = "1F0C";
-    table.productIdText = "52A7";
+    table.vendorIdText = protocol::UsbIdText(protocol::kVendorId).data();
+    table.productIdText = protocol::UsbIdText(protocol::kProductId).data();
     table.modelCodeText = "5F";
 
     PackageTable::SetSource& set1 = table.sets[0];
@@ -16,8 +19,7 @@ PackageTable MakeBuiltInTable() {
     set1.checksum = {"6CA8", "BEB3", "", "A789"};
     set1.compatCount = 6;
     set1.entries = {
-        "450A16,452B11", "450B11,452B11", "450C12,452B11",
-        "450D11,452C11", "450E11,452C11", "450F12,452C11",
+        "450A16,452B11", "450B11,452B11", "450C12,452B11", "450D11,452C11", "450E11,452C11", "450F12,452C11",
     };
 
     // Set 2 carries nothing and names no printer firmware.
@@ -33,7 +35,8 @@ PackageTable MakeBuiltInTable() {
 
 }  // namespace
 
-const PackageTable& BuiltInPackageTable() {
+const PackageTable& BuiltInPackageTable()
+{
     static const PackageTable table = MakeBuiltInTable();
     return table;
 }

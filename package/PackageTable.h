@@ -8,10 +8,14 @@
 
 namespace korvel {
 
+// DATA1..DATA4, indexes 0..3. The package stands on its own, so it names the
+// count itself; the workflow checks that it matches the printer's.
+inline constexpr int kKindCount = 4;
+
 struct PackageTable {
     struct SetSource {
-        std::array<std::string, 4> version;
-        std::array<std::string, 4> checksum;
+        std::array<std::string, kKindCount> version;
+        std::array<std::string, kKindCount> checksum;
         std::int32_t compatCount = 0;
         // Entry texts "DATA1,DATA2"; an index beyond the list reads as "".
         std::vector<std::string> entries;
@@ -24,9 +28,9 @@ struct PackageTable {
 
     std::int32_t enterModeWaitSec = 0;
     std::int32_t leaveModeWaitSec = 0;
-    std::array<std::int32_t, 4> prepareWaitSec{};
-    std::array<std::int32_t, 4> sendEstimateSec{};
-    std::array<std::int32_t, 4> sendTimeoutSec{};
+    std::array<std::int32_t, kKindCount> prepareWaitSec{};
+    std::array<std::int32_t, kKindCount> sendEstimateSec{};
+    std::array<std::int32_t, kKindCount> sendTimeoutSec{};
 };
 
 const PackageTable& BuiltInPackageTable();

@@ -1,8 +1,8 @@
 #include "platform/DynamicLibrary.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
-#include <cstdlib>
 
 namespace korvel {
 

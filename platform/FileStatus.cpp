@@ -6,7 +6,7 @@ namespace korvel {
 
 bool FileExists(const std::string& name)
 {
-    struct stat status{};
+    struct stat status {};
     return stat(name.c_str(), &status) == 0;
 }
 

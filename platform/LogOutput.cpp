@@ -27,8 +27,7 @@ void WriteLogLine(const std::string& line)
 }
 
 ScopedLogSink::ScopedLogSink(LogSink sink) : previous_(std::exchange(CurrentSink(), std::move(sink)))
-{
-}
+{}
 
 ScopedLogSink::~ScopedLogSink()
 {

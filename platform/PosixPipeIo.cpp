@@ -118,8 +118,7 @@ long PosixPipeIo::Write(int handle, const void* data, std::size_t size, std::uin
         return static_cast<long>(moved);
     }
     if (errno == ENOTSOCK) {
-        return TransferWithDeadline(handle, POLLOUT, deadline, whileWaiting,
-                                    [&] { return write(handle, data, size); });
+        return TransferWithDeadline(handle, POLLOUT, deadline, whileWaiting, [&] { return write(handle, data, size); });
     }
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         return -1;

@@ -4,7 +4,6 @@
 
 #include "platform/Clock.h"
 
-
 namespace korvel {
 
 class VirtualClock final : public Clock {

@@ -1,10 +1,10 @@
 // korvel-printer-sim: serves simulated printers until SIGTERM or SIGINT, or,
 // as "korvel-printer-sim ctl ...", changes a running one.
 #include "platform/Clock.h"
-#include "sim/ControlClient.h"
-#include "sim/DaemonOptions.h"
-#include "sim/SimDaemon.h"
-#include "sim/StopSignals.h"
+#include "sim/daemon/ControlClient.h"
+#include "sim/daemon/DaemonOptions.h"
+#include "sim/daemon/SimDaemon.h"
+#include "sim/daemon/StopSignals.h"
 
 #include <cstdio>
 #include <iostream>

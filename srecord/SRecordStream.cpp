@@ -17,7 +17,8 @@ constexpr std::size_t kHeaderMinCount = 2 + 1;
 constexpr std::size_t kDataMinCount = 4 + 1;
 constexpr std::size_t kTerminationCount = 4 + 1;
 
-int HexValue(char c) {
+int HexValue(char c)
+{
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -27,13 +28,15 @@ int HexValue(char c) {
     return -1;
 }
 
-std::string Hex2(unsigned value) {
+std::string Hex2(unsigned value)
+{
     char text[8];
     std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
     return text;
 }
 
-std::string Describe(char c) {
+std::string Describe(char c)
+{
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x21 && byte <= 0x7E) {
         return std::string("'") + c + "'";
@@ -43,7 +46,8 @@ std::string Describe(char c) {
 
 }  // namespace
 
-void SRecordStream::Feed(const std::uint8_t* data, std::size_t size) {
+void SRecordStream::Feed(const std::uint8_t* data, std::size_t size)
+{
     if (finished_) {
         Fail("data after the end of the stream");
     }
@@ -52,7 +56,8 @@ void SRecordStream::Feed(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void SRecordStream::TakeByte(std::uint8_t byte) {
+void SRecordStream::TakeByte(std::uint8_t byte)
+{
     if (crPending_) {
         if (byte != kLf) {
             Fail("carriage return not followed by line feed");
@@ -98,7 +103,8 @@ void SRecordStream::TakeByte(std::uint8_t byte) {
     }
 }
 
-void SRecordStream::TakeByteAfterTermination(std::uint8_t byte) {
+void SRecordStream::TakeByteAfterTermination(std::uint8_t byte)
+{
     if (byte == 0 || byte == kCr) {
         return;
     }
@@ -109,7 +115,8 @@ void SRecordStream::TakeByteAfterTermination(std::uint8_t byte) {
     Fail("data after the S7 record");
 }
 
-void SRecordStream::Finish() {
+void SRecordStream::Finish()
+{
     if (finished_) {
         return;
     }
@@ -134,7 +141,8 @@ void SRecordStream::Finish() {
     }
 }
 
-void SRecordStream::EndRecord() {
+void SRecordStream::EndRecord()
+{
     const std::size_t length = textLength_;
     textLength_ = 0;
     if (length < 4) {
@@ -161,7 +169,8 @@ void SRecordStream::EndRecord() {
     AcceptRecord(type, byteCount);
 }
 
-bool SRecordStream::DecodeRecord(std::size_t length, std::size_t& byteCount) {
+bool SRecordStream::DecodeRecord(std::size_t length, std::size_t& byteCount)
+{
     for (std::size_t i = 2; i < length; ++i) {
         const char c = text_[i];
         if (HexValue(c) >= 0) {
@@ -184,8 +193,8 @@ bool SRecordStream::DecodeRecord(std::size_t length, std::size_t& byteCount) {
     }
     const std::size_t declared = bytes_[0];
     if (declared != byteCount - 1) {
-        Fail("count byte " + Hex2(static_cast<unsigned>(declared)) + " but " +
-             std::to_string(byteCount - 1) + " bytes follow");
+        Fail("count byte " + Hex2(static_cast<unsigned>(declared)) + " but " + std::to_string(byteCount - 1)
+             + " bytes follow");
         return false;
     }
     unsigned sum = 0;
@@ -201,7 +210,8 @@ bool SRecordStream::DecodeRecord(std::size_t length, std::size_t& byteCount) {
     return true;
 }
 
-void SRecordStream::AcceptRecord(char type, std::size_t byteCount) {
+void SRecordStream::AcceptRecord(char type, std::size_t byteCount)
+{
     const std::size_t count = byteCount - 1;
     if (type == '0') {
         if (recordCount_ != 0) {
@@ -236,7 +246,8 @@ void SRecordStream::AcceptRecord(char type, std::size_t byteCount) {
     ++recordCount_;
 }
 
-void SRecordStream::Fail(std::string text) {
+void SRecordStream::Fail(std::string text)
+{
     if (failed()) {
         return;
     }

@@ -9,13 +9,13 @@ inline constexpr int kDownloadButton = 1000;
 inline constexpr int kAboutCommand = 16;
 inline constexpr int kPrinterCheckMessage = 0x8000 + 100;  // WM_APP + 100 = 32868
 
-// Indexed by data kind DATA1..DATA4.
-inline constexpr std::array<int, 4> kPackageVersion{1005, 1006, 1007, 1020};
-inline constexpr std::array<int, 4> kPackageChecksum{1003, 1008, 1011, 1021};
-inline constexpr std::array<int, 4> kBeforeVersion{1014, 1016, 1018, 1022};
-inline constexpr std::array<int, 4> kBeforeChecksum{1015, 1017, 1019, 1023};
-inline constexpr std::array<int, 4> kAfterVersion{1004, 1010, 1012, 1024};
-inline constexpr std::array<int, 4> kAfterChecksum{1002, 1009, 1013, 1025};
+// Indexed by the slot of the data kind, DATA1..DATA4.
+inline constexpr std::array kPackageVersion{1005, 1006, 1007, 1020};
+inline constexpr std::array kPackageChecksum{1003, 1008, 1011, 1021};
+inline constexpr std::array kBeforeVersion{1014, 1016, 1018, 1022};
+inline constexpr std::array kBeforeChecksum{1015, 1017, 1019, 1023};
+inline constexpr std::array kAfterVersion{1004, 1010, 1012, 1024};
+inline constexpr std::array kAfterChecksum{1002, 1009, 1013, 1025};
 
 // Progress window (template 103).
 inline constexpr int kProgressMessage = 1005;

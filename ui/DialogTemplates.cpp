@@ -1,6 +1,7 @@
 // The three dialog templates of the tool, control by control.
 #include "ui/DialogTemplates.h"
 
+#include "ui/ControlIds.h"
 #include "ui/StringTable.h"
 
 #include <array>
@@ -18,8 +19,7 @@ constexpr DialogControl Label(std::string_view text, int x, int y, int width, in
 
 constexpr DialogControl CentredLabel(std::string_view text, int x, int y, int width, int height)
 {
-    return {kNoControlId, ControlKind::StaticText, text, x, y, width, height,
-            {.alignment = TextAlignment::Centre}};
+    return {kNoControlId, ControlKind::StaticText, text, x, y, width, height, {.alignment = TextAlignment::Centre}};
 }
 
 // A left-aligned, sunken static text that the workflow fills.
@@ -33,10 +33,16 @@ constexpr DialogControl ValueField(int id, int x, int y)
 constexpr std::array kAboutControls{
     // Icon 128; like any icon control it takes the size of the icon itself.
     DialogControl{kNoControlId, ControlKind::Icon, "", 11, 17, 0, 0},
-    DialogControl{kNoControlId, ControlKind::StaticText, "KORVEL QL-7 Update Tool\nVersion 1.30", 40, 10, 151, 16,
+    DialogControl{kNoControlId,
+                  ControlKind::StaticText,
+                  "KORVEL QL-7 Update Tool\nVersion 1.30",
+                  40,
+                  10,
+                  151,
+                  16,
                   {.alignment = TextAlignment::Centre, .noPrefix = true}},
-    DialogControl{dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32,
-                  {.alignment = TextAlignment::Centre}},
+    DialogControl{
+        dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32, {.alignment = TextAlignment::Centre}},
     DialogControl{dlg::kAboutOk, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
 };
 
@@ -55,77 +61,91 @@ constexpr std::array kMainControls{
     // What the package installs.
     Label("DATA1(M)", kLabelX, 29, 68, 8),
     Label(":", kColonX, 29, 8, 8),
-    ValueField(1005, kVersionX, 29),
-    ValueField(1003, kChecksumX, 29),
+    ValueField(ctl::kPackageVersion[0], kVersionX, 29),
+    ValueField(ctl::kPackageChecksum[0], kChecksumX, 29),
     Label("DATA2(T)", kLabelX, 43, 68, 8),
     Label(":", kColonX, 43, 8, 8),
-    ValueField(1006, kVersionX, 43),
-    ValueField(1008, kChecksumX, 43),
+    ValueField(ctl::kPackageVersion[1], kVersionX, 43),
+    ValueField(ctl::kPackageChecksum[1], kChecksumX, 43),
     Label("DATA3(F)", kLabelX, 57, 68, 8),
     Label(":", kColonX, 57, 8, 8),
-    ValueField(1007, kVersionX, 57),
-    ValueField(1011, kChecksumX, 57),
+    ValueField(ctl::kPackageVersion[2], kVersionX, 57),
+    ValueField(ctl::kPackageChecksum[2], kChecksumX, 57),
     Label("DATA4(M)", kLabelX, 71, 68, 8),
     Label(":", 96, 71, 8, 8),  // one unit to the right in the original layout
-    ValueField(1020, kVersionX, 71),
-    ValueField(1021, kChecksumX, 71),
+    ValueField(ctl::kPackageVersion[3], kVersionX, 71),
+    ValueField(ctl::kPackageChecksum[3], kChecksumX, 71),
 
     // What the printer holds.
     Label("Data in Printer", 14, 88, 129, 8),
     Label("Before", 21, 100, 72, 8),
     Label("DATA1(M)", kLabelX, 114, 68, 8),
     Label(":", kColonX, 114, 8, 8),
-    ValueField(1014, kVersionX, 114),
-    ValueField(1015, kChecksumX, 114),
+    ValueField(ctl::kBeforeVersion[0], kVersionX, 114),
+    ValueField(ctl::kBeforeChecksum[0], kChecksumX, 114),
     Label("DATA2(T)", kLabelX, 128, 68, 8),
     Label(":", kColonX, 128, 8, 8),
-    ValueField(1016, kVersionX, 128),
-    ValueField(1017, kChecksumX, 128),
+    ValueField(ctl::kBeforeVersion[1], kVersionX, 128),
+    ValueField(ctl::kBeforeChecksum[1], kChecksumX, 128),
     Label("DATA3(F)", kLabelX, 142, 68, 8),
     Label(":", kColonX, 142, 8, 8),
-    ValueField(1018, kVersionX, 142),
-    ValueField(1019, kChecksumX, 142),
+    ValueField(ctl::kBeforeVersion[2], kVersionX, 142),
+    ValueField(ctl::kBeforeChecksum[2], kChecksumX, 142),
     Label("DATA4(M)", kLabelX, 156, 68, 8),
     Label(":", kColonX, 156, 8, 8),
-    ValueField(1022, kVersionX, 156),
-    ValueField(1023, kChecksumX, 156),
+    ValueField(ctl::kBeforeVersion[3], kVersionX, 156),
+    ValueField(ctl::kBeforeChecksum[3], kChecksumX, 156),
 
     Label("After", 21, 172, 72, 8),
     Label("DATA1(M)", kLabelX, 186, 68, 8),
     Label(":", kColonX, 186, 8, 8),
-    ValueField(1004, kVersionX, 186),
-    ValueField(1002, kChecksumX, 186),
+    ValueField(ctl::kAfterVersion[0], kVersionX, 186),
+    ValueField(ctl::kAfterChecksum[0], kChecksumX, 186),
     Label("DATA2(T)", kLabelX, 200, 68, 8),
     Label(":", kColonX, 200, 8, 8),
-    ValueField(1010, kVersionX, 200),
-    ValueField(1009, kChecksumX, 200),
+    ValueField(ctl::kAfterVersion[1], kVersionX, 200),
+    ValueField(ctl::kAfterChecksum[1], kChecksumX, 200),
     Label("DATA3(F)", kLabelX, 214, 68, 8),
     Label(":", kColonX, 214, 8, 8),
-    ValueField(1012, kVersionX, 214),
-    ValueField(1013, kChecksumX, 214),
+    ValueField(ctl::kAfterVersion[2], kVersionX, 214),
+    ValueField(ctl::kAfterChecksum[2], kChecksumX, 214),
     Label("DATA4(M)", kLabelX, 228, 68, 8),
     Label(":", kColonX, 228, 8, 8),
-    ValueField(1024, kVersionX, 228),
-    ValueField(1025, kChecksumX, 228),
+    ValueField(ctl::kAfterVersion[3], kVersionX, 228),
+    ValueField(ctl::kAfterChecksum[3], kChecksumX, 228),
 
-    DialogControl{1000, ControlKind::PushButton, "Download", 101, 246, 52, 23,
+    DialogControl{ctl::kDownloadButton,
+                  ControlKind::PushButton,
+                  "Download",
+                  101,
+                  246,
+                  52,
+                  23,
                   {.defaultButton = true, .multiLine = true}},
 };
 
 // ---- Template 103: the progress window -------------------------------------
 
 constexpr std::array kProgressControls{
-    DialogControl{1005, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
-    DialogControl{1004, ControlKind::StaticText, " 0 %", 79, 31, 18, 8, {.alignment = TextAlignment::Centre}},
-    DialogControl{1003, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
+    DialogControl{
+        ctl::kProgressMessage, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
+    DialogControl{
+        ctl::kProgressPercent, ControlKind::StaticText, " 0 %", 79, 31, 18, 8, {.alignment = TextAlignment::Centre}},
+    DialogControl{ctl::kProgressBar, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
     // Present but hidden: the user cannot cancel the work.
-    DialogControl{2, ControlKind::PushButton, "Cancel", 63, 59, 50, 14, {.defaultButton = true, .hidden = true}},
+    DialogControl{ctl::kProgressCancel,
+                  ControlKind::PushButton,
+                  "Cancel",
+                  63,
+                  59,
+                  50,
+                  14,
+                  {.defaultButton = true, .hidden = true}},
 };
 
-constexpr DialogTemplate kAbout{dlg::kAboutTemplate, "About", kDialogFont, kDialogFontPoints, 251, 71,
-                                kAboutControls};
-constexpr DialogTemplate kMain{dlg::kMainTemplate, kMainWindowCaption, kDialogFont, kDialogFontPoints,
-                               258, 276, kMainControls};
+constexpr DialogTemplate kAbout{dlg::kAboutTemplate, "About", kDialogFont, kDialogFontPoints, 251, 71, kAboutControls};
+constexpr DialogTemplate kMain{dlg::kMainTemplate, kMainWindowCaption, kDialogFont, kDialogFontPoints, 258, 276,
+                               kMainControls};
 // The caption comes from the string table when the window opens.
 constexpr DialogTemplate kProgress{dlg::kProgressTemplate, "", kDialogFont, kDialogFontPoints, 176, 80,
                                    kProgressControls};

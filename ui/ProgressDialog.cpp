@@ -22,8 +22,7 @@ int BarValue(int value)
 
 ProgressDialog::ProgressDialog(Toolkit& toolkit, Clock& clock, int captionId)
     : toolkit_(toolkit), clock_(clock), captionId_(captionId == 0 ? str::kNoCaption : captionId)
-{
-}
+{}
 
 ProgressDialog::~ProgressDialog()
 {

@@ -2,6 +2,7 @@
 // stand outside the numbered table.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace korvel {
@@ -30,6 +31,8 @@ inline constexpr int kLoadingData1 = 2021;
 inline constexpr int kLoadingData2 = 2022;
 inline constexpr int kLoadingData3 = 2023;
 inline constexpr int kLoadingData4 = 2024;
+// Indexed by the slot of the data kind.
+inline constexpr std::array kLoadingDataBySlot{kLoadingData1, kLoadingData2, kLoadingData3, kLoadingData4};
 inline constexpr int kSuccess = 2025;
 inline constexpr int kAdviceRestart = 2026;
 inline constexpr int kAdviceDownloadAgain = 2027;

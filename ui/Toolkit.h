@@ -89,8 +89,8 @@ public:
     virtual bool WaitForMessages(std::uint32_t /*maxMs*/) { return false; }
 
 protected:
-    virtual void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption,
-                                const std::string& text, MessageIcon icon) = 0;
+    virtual void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
+                                MessageIcon icon) = 0;
 };
 
 // The log line of a message box: line breaks written as the two characters \n,

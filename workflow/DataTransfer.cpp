@@ -3,12 +3,12 @@
 // printer acknowledges none of this; fixed waits are the only pacing.
 #include "workflow/UpdateDialog.h"
 
+#include "link/DataKinds.h"
 #include "link/PrinterProtocol.h"
 #include "link/UsbChannel.h"
 #include "platform/Clock.h"
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
-#include "workflow/KindTable.h"
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
 #include "workflow/WorkflowTiming.h"
@@ -25,17 +25,13 @@ constexpr int kOutcomeSent = 0;
 constexpr int kOutcomeTimedOut = 2;
 constexpr int kOutcomeShortWrite = static_cast<int>(ChannelError::TransferFailed);
 
-std::uint32_t Milliseconds(std::int32_t seconds)
-{
-    return static_cast<std::uint32_t>(seconds) * 1000U;
-}
-
 // What a block may take of the time limit, with a margin for the tick counter's
 // millisecond steps so that a write cut off at its deadline ends past the limit.
 std::uint32_t TimeLeft(std::uint32_t limitMs, std::uint32_t elapsed)
 {
     constexpr std::uint64_t kMarginMs = 2;
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + kMarginMs, UINT32_MAX));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{limitMs} - elapsed + kMarginMs, UINT32_MAX));
 }
 
 // The final block carries 1 to 64 zero bytes after the data: rest 64 gives 128.
@@ -64,7 +60,7 @@ bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
         return false;
     }
     LogStep("download: printer entering download mode");
-    const std::uint32_t waitMs = Milliseconds(package_.enterModeWaitSec);
+    const std::uint32_t waitMs = SecondsToMs(package_.enterModeWaitSec);
     ProgressDialog progress(env_.toolkit, env_.clock, str::kInitializing);
     progress.Create();
     progress.SetRange(0, 100);
@@ -89,23 +85,22 @@ bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
             break;
         }
         if (progress != nullptr) {
-            progress->SetMessageById(kKinds[kind].loadingMessageId);
+            progress->SetMessageById(str::kLoadingDataBySlot[kind]);
         }
-        const int code = kKinds[kind].commandCode;
-        LogStep("download: sending %s", kKinds[kind].label);
+        const int code = kDataKinds[kind].code;
+        LogStep("download: sending %s", kDataKinds[kind].label);
         ok = channel.PrepareData(code);
         if (!ok) {
             break;
         }
-        waits_.WaitWithProgress(Milliseconds(package_.prepareWaitSec[kind]), progress,
-                                timing::kPrepareWaitStepMs);
+        waits_.WaitWithProgress(SecondsToMs(package_.prepareWaitSec[kind]), progress, timing::kPrepareWaitStepMs);
         ok = channel.StartData(code);
         if (!ok) {
             break;
         }
         const FirmwareImage& image = images_.activeImage(kind);
-        ok = WriteDataChunks(channel, image.data(), image.length, Milliseconds(package_.sendTimeoutSec[kind]),
-                             progress, &outcome);
+        ok = WriteDataChunks(channel, image.data(), image.length, SecondsToMs(package_.sendTimeoutSec[kind]), progress,
+                             &outcome);
     }
     if (ok) {
         return true;
@@ -207,7 +202,7 @@ bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress
     const bool sent = channel.LeaveDownloadMode();
     channel.Close();
     LogStep("download: leave command %s", sent ? "written" : "not written");
-    waits_.WaitInSteps(Milliseconds(package_.leaveModeWaitSec), progress, timing::kLeaveWaitStepMs);
+    waits_.WaitInSteps(SecondsToMs(package_.leaveModeWaitSec), progress, timing::kLeaveWaitStepMs);
     // The printer restarts on its own from here, and no message that follows
     // keeps the computer awake. A second try after a failed leave goes without.
     sleepLock_.reset();

@@ -2,6 +2,7 @@
 // switches the printer back when this run switched it into download mode.
 #include "workflow/UpdateDialog.h"
 
+#include "link/PrinterProtocol.h"
 #include "link/UsbChannel.h"
 #include "platform/Clock.h"
 #include "ui/ControlIds.h"
@@ -16,7 +17,7 @@ namespace korvel {
 namespace {
 
 // The "Version Check..." window's bar runs over the reply wait.
-constexpr std::uint32_t kVersionCheckBudgetMs = timing::kReplyWaitMs;
+constexpr std::uint32_t kVersionCheckBudgetMs = protocol::kVersionReplyWaitMs;
 
 }  // namespace
 
@@ -141,8 +142,8 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
         return DownloadExit::Finish;
     }
 
-    run.progress = StartProgress(str::kUpgrade, images_.activeProgressBaseMs()
-                                                    + static_cast<std::uint32_t>(package_.leaveModeWaitSec) * 1000U);
+    run.progress =
+        StartProgress(str::kUpgrade, images_.activeProgressBaseMs() + SecondsToMs(package_.leaveModeWaitSec));
     if (!SendAllData(channel, run.progress.get())) {
         return DownloadExit::Stop;
     }

@@ -3,6 +3,7 @@
 #include "workflow/UpdateDialog.h"
 
 #include "link/IdentityQuery.h"
+#include "link/PrinterProtocol.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
 #include "ui/EscapedText.h"
@@ -37,7 +38,7 @@ std::string NotApplicableText(const PrinterVersions& versions)
 
 // The first set whose compatibility list holds the printer's versions, set 2 only
 // when the package allows it; 0 when none does.
-int CompatibleSet(const FirmwarePackage& package, const std::array<DataVersion, 4>& versions)
+int CompatibleSet(const FirmwarePackage& package, const std::array<DataVersion, kDataKindSlotCount>& versions)
 {
     for (int set = 1; set <= 2; ++set) {
         if (set == 2 && package.skipSet2Match) {
@@ -62,7 +63,7 @@ bool UpdateDialog::ExchangeVersions(UsbChannel& channel, PrinterVersions& versio
     if (!channel.RequestVersions()) {
         return false;
     }
-    waits_.WaitWithProgress(timing::kReplyWaitMs, progress, timing::kReplyWaitStepMs);
+    waits_.WaitWithProgress(protocol::kVersionReplyWaitMs, progress, timing::kReplyWaitStepMs);
     return channel.ReadVersions(versions);
 }
 
@@ -244,7 +245,7 @@ void UpdateDialog::PrepareExpectedValues()
     }
 }
 
-void UpdateDialog::FillBeforeColumns(const std::array<DataVersion, 4>& versions)
+void UpdateDialog::FillBeforeColumns(const std::array<DataVersion, kDataKindSlotCount>& versions)
 {
     const int set = SetInUse();
     for (int kind = 0; kind < kKindCount; ++kind) {

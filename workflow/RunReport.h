@@ -3,6 +3,8 @@
 // A history or a front end reads this rather than scraping texts.
 #pragma once
 
+#include "link/DataKinds.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -37,7 +39,7 @@ struct RunReport {
     std::string unitNumber = {};
     std::string typeLetter = {};
     int activeSet = 0;  // 0 while no version read has chosen a set
-    std::array<RunKindColumns, 4> kinds = {};
+    std::array<RunKindColumns, kDataKindSlotCount> kinds = {};
     std::vector<RunMessage> messages = {};  // in the order shown
 };
 

@@ -1,11 +1,10 @@
 #include "workflow/UpdateDialog.h"
 
-#include "app/StartupInputs.h"
 #include "link/UsbChannel.h"
 #include "ui/ControlIds.h"
 #include "ui/EscapedText.h"
 #include "ui/StringTable.h"
-#include "workflow/KindTable.h"
+#include "workflow/StartupInputs.h"
 #include "workflow/StepLog.h"
 #include "workflow/VersionRules.h"
 
@@ -16,8 +15,7 @@ UpdateDialog::UpdateDialog(const DialogEnvironment& environment)
       waits_(environment.toolkit, environment.clock),
       package_(environment.packageTable),
       images_(package_, environment.blocks)
-{
-}
+{}
 
 bool UpdateDialog::OnInitDialog()
 {
@@ -82,7 +80,7 @@ void UpdateDialog::OnSysCommand(unsigned id)
     std::string detail = "This package installs:";
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (kindInSet[0][kind]) {
-            detail += std::string("\n") + kKinds[kind].label + " " + package_.version(1, kind);
+            detail += std::string("\n") + kDataKinds[kind].label + " " + package_.version(1, kind);
         }
     }
     env_.toolkit.RunAboutBox(detail);
@@ -160,7 +158,7 @@ void UpdateDialog::EndRunReport()
     const int set = SetInUse();
     for (int kind = 0; kind < kKindCount; ++kind) {
         const bool carried = kindInSet[set - 1][kind];
-        report_.kinds[kind] = {.kind = kKinds[kind].label,
+        report_.kinds[kind] = {.kind = kDataKinds[kind].label,
                                .packageVersion = carried ? package_.version(set, kind) : "",
                                .packageChecksum = carried ? package_.checksum(set, kind) : "",
                                .beforeVersion = display.beforeVersion[kind],

@@ -64,8 +64,7 @@ public:
     bool CheckPrinterCount(UsbChannel& channel);
     bool CheckPrinterIdentity(UsbChannel& channel, std::string& unitNumber, bool salesModeFlag,
                               const std::string& modelCode);
-    bool ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress,
-                             bool leaveOnFailure);
+    bool ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress, bool leaveOnFailure);
     bool CompareWithPackage();
     void PrepareExpectedValues();
     std::string AppendAdvice(const std::string& text) const;
@@ -74,8 +73,8 @@ public:
     void OnDownload();
     bool BeginDownloadMode(UsbChannel& channel);
     bool SendAllData(UsbChannel& channel, ProgressDialog* progress);
-    bool WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length,
-                         std::uint32_t limitMs, ProgressDialog* progress, int* outcome);
+    bool WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length, std::uint32_t limitMs,
+                         ProgressDialog* progress, int* outcome);
     bool VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress);
     bool EndDownloadMode(UsbChannel& channel, ProgressDialog* progress);
 
@@ -84,19 +83,19 @@ public:
 
     // Workflow state, readable by tests.
     struct DisplayStrings {
-        std::array<std::string, 4> beforeVersion;
-        std::array<std::string, 4> beforeChecksum;
-        std::array<std::string, 4> afterVersion;
-        std::array<std::string, 4> afterChecksum;
+        std::array<std::string, kDataKindSlotCount> beforeVersion;
+        std::array<std::string, kDataKindSlotCount> beforeChecksum;
+        std::array<std::string, kDataKindSlotCount> afterVersion;
+        std::array<std::string, kDataKindSlotCount> afterChecksum;
     };
 
     std::int32_t activeSet = 0;
     bool forcedDownload = false;
     bool salesMode = false;
     KindFlags kindInSet{};
-    std::array<DataVersion, 4> lastReadVersions{};
-    std::array<std::string, 4> expectedVersion;
-    std::array<std::string, 4> expectedChecksum;
+    std::array<DataVersion, kDataKindSlotCount> lastReadVersions{};
+    std::array<std::string, kDataKindSlotCount> expectedVersion;
+    std::array<std::string, kDataKindSlotCount> expectedChecksum;
     std::string lastUnitNumber;
     bool inDownloadMode = false;
     bool reportLeaveFailure = false;
@@ -147,7 +146,7 @@ private:
     void ShowError(int messageId, const std::string& text);
     void RefreshPackageColumns();
     // The "Before" strings and lastReadVersions of the active set's kinds.
-    void FillBeforeColumns(const std::array<DataVersion, 4>& versions);
+    void FillBeforeColumns(const std::array<DataVersion, kDataKindSlotCount>& versions);
 
     DialogEnvironment env_;
     TimedWaits waits_;

@@ -18,13 +18,13 @@ bool SameVersion(const std::string& packageVersion, const std::string& printerVe
 
 bool MatchesListText(const std::string& listText, const std::string& printerVersion)
 {
-    const std::size_t compared = listText.size() >= kVersionLength && listText[kVersionLength - 1] == '0'
-                                     ? kVersionLength - 1
-                                     : kVersionLength;
+    const std::size_t compared =
+        listText.size() >= kVersionLength && listText[kVersionLength - 1] == '0' ? kVersionLength - 1 : kVersionLength;
     return listText.compare(0, compared, printerVersion, 0, compared) == 0;
 }
 
-int FindCompatEntry(const FirmwarePackage& package, int set, const std::array<DataVersion, 4>& versions)
+int FindCompatEntry(const FirmwarePackage& package, int set,
+                    const std::array<DataVersion, kDataKindSlotCount>& versions)
 {
     const auto list = package.compatList(set);
     const std::string data1 = versions[0].Text();
@@ -40,7 +40,8 @@ int FindCompatEntry(const FirmwarePackage& package, int set, const std::array<Da
     return -1;
 }
 
-bool HoldsPackageVersions(const FirmwarePackage& package, int set, const std::array<DataVersion, 4>& versions)
+bool HoldsPackageVersions(const FirmwarePackage& package, int set,
+                          const std::array<DataVersion, kDataKindSlotCount>& versions)
 {
     for (int kind = 0; kind < kKindCount; ++kind) {
         if (kind != 0 && !package.carriesKind(set, kind)) {

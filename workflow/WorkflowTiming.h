@@ -1,13 +1,12 @@
 // The workflow's own fixed pauses and wait steps, beside the waits the package
-// settings give and the pauses inside the printer's commands.
+// settings give and the printer's own pauses (link/PrinterProtocol.h).
 #pragma once
 
 #include <cstdint>
 
 namespace korvel::timing {
 
-// The printer needs this long after a version request before its reply is read.
-inline constexpr std::uint32_t kReplyWaitMs = 1000;
+// Steps of the wait for the version reply.
 inline constexpr std::uint32_t kReplyWaitStepMs = 100;
 // Between closing the channel after entering download mode and opening it again.
 inline constexpr std::uint32_t kReopenPauseMs = 100;

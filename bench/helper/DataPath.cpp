@@ -13,7 +13,6 @@
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 #include "ui/qt/QtToolkit.h"
-#include "workflow/KindTable.h"
 #include "workflow/UpdateDialog.h"
 
 #include <algorithm>
@@ -57,12 +56,12 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
 }
 
 // The raw writer's data command: the same bytes UsbChannel sends.
-bool RawDataCommand(int fd, std::uint8_t code, DataKind kind, std::size_t size)
+bool RawDataCommand(int fd, std::uint8_t commandCode, DataKind kind, std::size_t size)
 {
     std::array<std::uint8_t, protocol::kStartDataSize> command{};
     command[0] = protocol::kEsc;
     command[1] = protocol::kModeFamily;
-    command[2] = code;
+    command[2] = commandCode;
     command[3] = protocol::kDataKindLetters[static_cast<std::size_t>(kind)];
     if (!WriteAll(fd, command.data(), size)) {
         return false;
@@ -74,8 +73,8 @@ bool RawDataCommand(int fd, std::uint8_t code, DataKind kind, std::size_t size)
 class DataPath {
 public:
     DataPath()
-        : dialog_({.toolkit = toolkit_, .clock = clock_, .vendorLibrary = library_, .pipes = pipes_,
-                   .arguments = arguments_})
+        : dialog_(
+            {.toolkit = toolkit_, .clock = clock_, .vendorLibrary = library_, .pipes = pipes_, .arguments = arguments_})
     {
         if (!package_.LoadSettings()) {
             throw std::runtime_error("the built-in settings do not validate");
@@ -114,15 +113,15 @@ public:
 
     double SendByTool(int kind, const FirmwareImage& image, ProgressDialog& progress)
     {
-        const DataKind code = kKinds[static_cast<std::size_t>(kind)].commandCode;
+        const DataKind code = kDataKinds[static_cast<std::size_t>(kind)].code;
         std::this_thread::sleep_for(kSettle);
         if (!channel_.PrepareData(code) || !channel_.StartData(code)) {
             throw std::runtime_error("a data command was not taken");
         }
         int outcome = -1;
         const auto start = steady_clock::now();
-        const bool sent = dialog_.WriteDataChunks(channel_, image.data(), image.length, kSendLimitMs, &progress,
-                                                  &outcome);
+        const bool sent =
+            dialog_.WriteDataChunks(channel_, image.data(), image.length, kSendLimitMs, &progress, &outcome);
         const Seconds taken = steady_clock::now() - start;
         if (!sent) {
             throw std::runtime_error("the tool's send failed, outcome " + std::to_string(outcome));
@@ -132,10 +131,10 @@ public:
 
     double SendRaw(int kind, const std::vector<std::uint8_t>& bytes)
     {
-        const DataKind code = kKinds[static_cast<std::size_t>(kind)].commandCode;
+        const DataKind dataKind = kDataKinds[static_cast<std::size_t>(kind)].code;
         std::this_thread::sleep_for(kSettle);
-        if (!RawDataCommand(rawFd_, protocol::kPrepareDataCode, code, protocol::kPrepareDataSize)
-            || !RawDataCommand(rawFd_, protocol::kStartDataCode, code, protocol::kStartDataSize)) {
+        if (!RawDataCommand(rawFd_, protocol::kPrepareDataCode, dataKind, protocol::kPrepareDataSize)
+            || !RawDataCommand(rawFd_, protocol::kStartDataCode, dataKind, protocol::kStartDataSize)) {
             throw std::runtime_error("a raw data command was not taken");
         }
         const auto start = steady_clock::now();
@@ -215,7 +214,7 @@ std::string MeasureDataPathJson(int trials)
         double toolSeconds = 0;
         double rawSeconds = 0;
         for (const Kind& kind : kinds) {
-            progress.SetMessageById(kKinds[static_cast<std::size_t>(kind.index)].loadingMessageId);
+            progress.SetMessageById(str::kLoadingDataBySlot[static_cast<std::size_t>(kind.index)]);
             // Alternating who goes first evens out a link that warms up or tires.
             if (trial % 2 == 0) {
                 toolSeconds += path.SendByTool(kind.index, kind.image, progress);

@@ -38,11 +38,11 @@ std::string PackageFactsJson()
     ImageStore images(package);
     constexpr int kSet = 1;  // the set the simulated printer selects
 
-    const std::uint64_t identityPauses = 2U * protocol::kIdentityReplyPauseMs;
+    const std::uint64_t identityPauses = std::uint64_t{2} * protocol::kIdentityReplyPauseMs;
     std::uint64_t fixed = Stepped(package.enterModeWaitSec, timing::kEnterWaitStepMs)  //
                           + timing::kReopenPauseMs                                     //
-                          + timing::kReplyWaitMs + timing::kShowFullBarMs              // version check
-                          + timing::kReplyWaitMs                                       // read-back
+                          + protocol::kVersionReplyWaitMs + timing::kShowFullBarMs     // version check
+                          + protocol::kVersionReplyWaitMs                              // read-back
                           + Stepped(package.leaveModeWaitSec, timing::kLeaveWaitStepMs) + timing::kShowFullBarMs;
     std::uint64_t imageBytes = 0;
     std::uint64_t sentBytes = 0;
@@ -51,7 +51,8 @@ std::string PackageFactsJson()
         if (!package.carriesKind(kSet, kind)) {
             continue;
         }
-        fixed += 2U * protocol::kDataCommandPauseMs + Stepped(package.prepareWaitSec[kind], timing::kPrepareWaitStepMs);
+        fixed += std::uint64_t{2} * protocol::kDataCommandPauseMs
+                 + Stepped(package.prepareWaitSec[kind], timing::kPrepareWaitStepMs);
         FirmwareImage image;
         if (!images.LoadImageResource(kind, image)) {
             throw std::runtime_error("an embedded image is missing");

@@ -21,13 +21,14 @@ int main(int argc, char** argv)
             return 0;
         }
         if (command == "datapath" && argc == 3) {
-            const int trials = std::atoi(argv[2]);
-            if (trials < 1) {
-                std::fprintf(stderr, "korvel-bench-helper: TRIALS is 1 or more\n");
+            char* end = nullptr;
+            const long trials = std::strtol(argv[2], &end, 10);
+            if (*end != '\0' || trials < 1 || trials > 1000) {
+                std::fprintf(stderr, "korvel-bench-helper: TRIALS is a number from 1 to 1000\n");
                 return 2;
             }
             QApplication application(argc, argv);
-            std::printf("%s\n", korvel::bench::MeasureDataPathJson(trials).c_str());
+            std::printf("%s\n", korvel::bench::MeasureDataPathJson(static_cast<int>(trials)).c_str());
             return 0;
         }
     } catch (const std::exception& error) {

@@ -14,13 +14,15 @@
 
 namespace {
 
-int Usage(const char* program) {
+int Usage(const char* program)
+{
     std::fprintf(stderr, "usage: %s [--kind N [--strict-sum]] FILE\n", program);
     return 2;
 }
 
 // The whole text as a data kind 0..3; -1 for anything else ("x" is not kind 0).
-int ParseKind(const char* text) {
+int ParseKind(const char* text)
+{
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || value < 0 || value > 3) {
@@ -31,7 +33,8 @@ int ParseKind(const char* text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     korvel::FirmwareBlockCheckOptions options;
     const char* file = nullptr;
     for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,6 @@
 #include "package/tools/FirmwareBlockCheck.h"
 
+#include "link/PrinterProtocol.h"
 #include "package/PackageTable.h"
 #include "srecord/SRecordStream.h"
 
@@ -8,16 +9,13 @@
 #include <string>
 
 namespace korvel {
-namespace {
 
-constexpr std::size_t kChunkSize = 4096;  // the size of the blocks the tool sends
-
-}  // namespace
-
-int CheckFirmwareBlock(std::istream& in, const FirmwareBlockCheckOptions& options, std::FILE* diagnostics) {
+int CheckFirmwareBlock(std::istream& in, const FirmwareBlockCheckOptions& options, std::FILE* diagnostics)
+{
     const char* file = options.fileName;
     srec::SRecordStream stream;
-    std::array<char, kChunkSize> chunk{};
+    // Fed in the blocks the tool sends, so that the parser sees the same pieces.
+    std::array<char, protocol::kDataBlockSize> chunk{};
     while (in && !stream.failed()) {
         in.read(chunk.data(), chunk.size());
         stream.Feed(reinterpret_cast<const std::uint8_t*>(chunk.data()), static_cast<std::size_t>(in.gcount()));

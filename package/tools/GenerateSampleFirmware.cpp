@@ -14,7 +14,8 @@
 
 namespace {
 
-std::uint16_t PackageChecksum(int kind) {
+std::uint16_t PackageChecksum(int kind)
+{
     const std::string& text = korvel::BuiltInPackageTable().sets[0].checksum.at(kind);
     std::size_t used = 0;
     const unsigned long value = std::stoul(text, &used, 16);
@@ -26,7 +27,8 @@ std::uint16_t PackageChecksum(int kind) {
 
 // Written beside the target and renamed, so that an interrupted run leaves no
 // half-written block behind.
-void WriteFile(const std::filesystem::path& path, const std::string& text) {
+void WriteFile(const std::filesystem::path& path, const std::string& text)
+{
     std::filesystem::path partial = path;
     partial += ".partial";
     {
@@ -41,7 +43,8 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
         return 2;
@@ -50,8 +53,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path folder = argv[1];
         std::filesystem::create_directories(folder);
         for (const auto& layout : korvel::tools::PackageSampleLayouts()) {
-            WriteFile(folder / layout.fileName,
-                      korvel::tools::BuildSampleBlock(layout, PackageChecksum(layout.kind)));
+            WriteFile(folder / layout.fileName, korvel::tools::BuildSampleBlock(layout, PackageChecksum(layout.kind)));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: error: %s\n", argv[0], e.what());

@@ -12,9 +12,9 @@ class SRecordWriter {
 public:
     explicit SRecordWriter(std::string& out) : out_(out) {}
 
-    void Header(std::span<const std::uint8_t> bytes);                    // S0, address 0000
+    void Header(std::span<const std::uint8_t> bytes);                       // S0, address 0000
     void Data(std::uint32_t address, std::span<const std::uint8_t> bytes);  // S3
-    void Termination(std::uint32_t startAddress);                        // S7
+    void Termination(std::uint32_t startAddress);                           // S7
     void LineEnd() { out_ += "\r\n"; }
 
 private:

@@ -12,7 +12,8 @@
 namespace korvel::tools {
 namespace {
 
-std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {
+std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed)
+{
     std::vector<std::uint8_t> bytes(count);
     std::uint32_t state = seed != 0 ? seed : 1;
     for (auto& b : bytes) {
@@ -26,7 +27,8 @@ std::vector<std::uint8_t> RandomBytes(std::size_t count, std::uint32_t seed) {
 
 // Raises or lowers bytes from the end, whichever way is shorter, until the
 // 16-bit sum is the wanted one.
-void AdjustSum(std::vector<std::uint8_t>& bytes, std::uint16_t wanted) {
+void AdjustSum(std::vector<std::uint8_t>& bytes, std::uint16_t wanted)
+{
     const auto sum = static_cast<std::uint16_t>(std::accumulate(bytes.begin(), bytes.end(), 0u));
     const unsigned up = static_cast<std::uint16_t>(wanted - sum);
     const unsigned down = static_cast<std::uint16_t>(sum - wanted);
@@ -45,7 +47,8 @@ void AdjustSum(std::vector<std::uint8_t>& bytes, std::uint16_t wanted) {
 
 }  // namespace
 
-std::string BuildSampleBlock(const SampleBlockLayout& layout, std::uint16_t dataSum) {
+std::string BuildSampleBlock(const SampleBlockLayout& layout, std::uint16_t dataSum)
+{
     if (layout.recordDataBytes == 0 || layout.runs.empty()) {
         throw std::invalid_argument("a block needs records and at least one run");
     }

@@ -6,7 +6,8 @@
 
 namespace korvel::tools {
 
-const std::vector<SampleBlockLayout>& PackageSampleLayouts() {
+const std::vector<SampleBlockLayout>& PackageSampleLayouts()
+{
     static const std::vector<SampleBlockLayout> layouts = {
         {"DATA1.mot",
          0,

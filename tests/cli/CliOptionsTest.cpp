@@ -27,7 +27,9 @@ TEST(CliOptions, ValidCommandLines)
         {"repeated option", {"--json", "--json"}, {.json = true}},
         {"history", {"--history"}, {.history = true}},
         {"history with a count", {"--history", "3"}, {.history = true, .historyCount = 3}},
-        {"history with an attached count", {"--history=25", "--json"}, {.json = true, .history = true, .historyCount = 25}},
+        {"history with an attached count",
+         {"--history=25", "--json"},
+         {.json = true, .history = true, .historyCount = 25}},
         {"history followed by an option", {"--history", "--json"}, {.json = true, .history = true}},
     };
     for (const auto& c : cases) {
@@ -80,8 +82,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
 TEST(CliOptions, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const std::string usage = UsageText("korvel-update-cli");
-    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--history", "--help", "--version",
-                             "Exit status", "130"}) {
+    for (const char* word :
+         {"-frcdlm", "--download", "--json", "--verbose", "--history", "--help", "--version", "Exit status", "130"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.rfind("Usage: korvel-update-cli", 0), 0U);

@@ -1,19 +1,19 @@
 // The whole command-line run on virtual time: the real workflow through the
 // console toolkit against simulated printers in-process, with Ctrl-C raised at
 // chosen moments.
-#include "cli/CliSession.h"
-#include "cli/ConsoleToolkit.h"
-#include "cli/InterruptGuard.h"
-#include "cli/StoppablePipeIo.h"
 #include "FakeInterrupts.h"
 #include "FakeSleepInhibitor.h"
 #include "RecordingView.h"
 #include "TestBlocks.h"
+#include "cli/CliSession.h"
+#include "cli/ConsoleToolkit.h"
+#include "cli/InterruptGuard.h"
+#include "cli/StoppablePipeIo.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/LogOutput.h"
 #include "platform/VirtualClock.h"
-#include "sim/InProcessPrinterHost.h"
+#include "sim/inprocess/InProcessPrinterHost.h"
 #include "ui/StringTable.h"
 #include "workflow/UpdateDialog.h"
 
@@ -85,7 +85,7 @@ public:
     }
 
     // Raises the signals once the printer has taken that much of a kind's data.
-    void RaiseAfterData(DataKind kind, std::uint64_t bytes, std::vector<int> raised)
+    void RaiseAfterData(DataKind kind, std::uint64_t bytes, const std::vector<int>& raised)
     {
         host.AfterData(0, kind, bytes, [this, raised] {
             for (const int signal : raised) {
@@ -128,8 +128,11 @@ TEST_F(CliSessionTest, EveryWayACheckOrAnUpdateEndsHasItsResult)
         {"an up-to-date printer is not downloaded to", [](auto& h) { h.AddPrinter(UpToDate()); }, download,
          RunResult::UpToDate, false},
         {"an update", [](auto& h) { h.AddPrinter(); }, download, RunResult::Updated, true},
-        {"forced: the whole package goes to an up-to-date printer", [](auto& h) { h.AddPrinter(UpToDate()); },
-         {.download = true, .forced = true}, RunResult::Updated, true},
+        {"forced: the whole package goes to an up-to-date printer",
+         [](auto& h) { h.AddPrinter(UpToDate()); },
+         {.download = true, .forced = true},
+         RunResult::Updated,
+         true},
         {"no printer", [](auto&) {}, download, RunResult::NoPrinter, false},
         {"another model is no printer of ours",
          [](auto& h) {
@@ -170,10 +173,14 @@ TEST_F(CliSessionTest, EveryWayACheckOrAnUpdateEndsHasItsResult)
         {"a printer that never answers", [](auto& h) { h.AddPrinter().scenario().faults.neverAnswer = true; }, check,
          RunResult::TransferFailed, false},
         {"data that stalls in DATA1 is the time-out",
-         [](auto& h) { h.AddPrinter().scenario().faults.stopReadingInData = sim::DataTrigger{kDataKindData1, 0}; },
+         [](auto& h) {
+             h.AddPrinter().scenario().faults.stopReadingInData = sim::DataTrigger{kDataKindData1, 0};
+         },
          download, RunResult::TimeOut, true, false},
         {"a printer unplugged in DATA2",
-         [](auto& h) { h.AddPrinter().scenario().faults.vanishInData = sim::DataTrigger{kDataKindData2, 4096}; },
+         [](auto& h) {
+             h.AddPrinter().scenario().faults.vanishInData = sim::DataTrigger{kDataKindData2, 4096};
+         },
          download, RunResult::TransferFailed, true, false},
         {"versions that do not verify",
          [](auto& h) { h.AddPrinter().scenario().faults.wrongVersionsAfterDownload = true; }, download,

@@ -76,8 +76,9 @@ TEST(HistoryListing, WhatAPersonReadsNeverHoldsTerminalControls)
             EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << static_cast<int>(byte);
         }
     }
-    EXPECT_NE(HistoryRecordText(Record(RunReport{})).find("  outcome   the printer was accepted; an update is available\n"),
-              std::string::npos);
+    EXPECT_NE(
+        HistoryRecordText(Record(RunReport{})).find("  outcome   the printer was accepted; an update is available\n"),
+        std::string::npos);
 }
 
 TEST(HistoryListing, ARecordOfAnotherShapeStillReads)

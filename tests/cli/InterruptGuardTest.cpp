@@ -1,6 +1,6 @@
-#include "cli/InterruptGuard.h"
 #include "FakeInterrupts.h"
 #include "RecordingView.h"
+#include "cli/InterruptGuard.h"
 #include "platform/LogOutput.h"
 #include "platform/VirtualClock.h"
 
@@ -69,8 +69,7 @@ TEST_F(InterruptGuardTest, ASecondCtrlCTooLateWarnsAgain)
     EXPECT_FALSE(guard.TakeStop());
     signals.Raise(SIGINT);
     EXPECT_TRUE(guard.TakeStop());
-    EXPECT_EQ(Interrupts(),
-              (std::vector<std::string>{"interrupt warned", "interrupt warned", "interrupt stopping"}));
+    EXPECT_EQ(Interrupts(), (std::vector<std::string>{"interrupt warned", "interrupt warned", "interrupt stopping"}));
 }
 
 TEST_F(InterruptGuardTest, TerminationAndHangUpStopTheSafeWayAtOnce)

@@ -1,5 +1,5 @@
-#include "cli/JsonView.h"
 #include "RecordingView.h"
+#include "cli/JsonView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +35,11 @@ TEST_F(JsonViewTest, EachEventIsOneObjectPerLineWithItsDocumentedFields)
     view.Start({.download = true, .forced = false});
     view.Check({.ready = true, .upToDate = false, .forced = false});
     view.Columns({{"DATA1(M)", "450F12", "450C12", "2F3A", "", ""}});
-    view.Progress({.caption = "Upgrade", .message = "Loading DATA1(M)...\nDo not power off the printer.", .percent = 25,
-                   .elapsedMs = 10000, .remainingMs = 30000});
+    view.Progress({.caption = "Upgrade",
+                   .message = "Loading DATA1(M)...\nDo not power off the printer.",
+                   .percent = 25,
+                   .elapsedMs = 10000,
+                   .remainingMs = 30000});
     view.ProgressEnded({.caption = "Upgrade", .message = "", .percent = 100, .elapsedMs = 40000, .remainingMs = 0});
     view.Message(2025, "Success!", "Success!\nThis DATA was downloaded properly on printer.");
     view.Interrupt(InterruptAction::Warned);
@@ -44,10 +47,12 @@ TEST_F(JsonViewTest, EachEventIsOneObjectPerLineWithItsDocumentedFields)
 
     const std::vector<json> events = Events();
     ASSERT_EQ(events.size(), 8U);
-    EXPECT_EQ(events[0], json::parse(R"j({"event":"start","program":"korvel-update-cli","version":")j" KORVEL_TOOL_VERSION
-                                     R"j(","download":true,"forced":false})j"));
-    EXPECT_EQ(events[1],
-              json::parse(R"j({"event":"check","ready":true,"up_to_date":false,"update_available":true,"forced":false})j"));
+    EXPECT_EQ(events[0],
+              json::parse(R"j({"event":"start","program":"korvel-update-cli","version":")j" KORVEL_TOOL_VERSION
+                          R"j(","download":true,"forced":false})j"));
+    EXPECT_EQ(
+        events[1],
+        json::parse(R"j({"event":"check","ready":true,"up_to_date":false,"update_available":true,"forced":false})j"));
     EXPECT_EQ(events[2], json::parse(R"j({"event":"columns","kinds":[{"kind":"DATA1(M)","package":{"version":"450F12"},
         "before":{"version":"450C12","checksum":"2F3A"},"after":{"version":"","checksum":""}}]})j"));
     EXPECT_EQ(events[3], json::parse(R"j({"event":"progress","stage":"Upgrade",
@@ -66,8 +71,8 @@ TEST_F(JsonViewTest, MessagesAndInterruptsStillReachStandardErrorAsText)
     view.Message(2000, "Error", "Printer is not connected.");
     view.Interrupt(InterruptAction::Stopping);
     view.Notice("another tool is running");
-    EXPECT_EQ(text.events, (std::vector<std::string>{"message 2000 Error", "interrupt stopping",
-                                                      "notice another tool is running"}));
+    EXPECT_EQ(text.events,
+              (std::vector<std::string>{"message 2000 Error", "interrupt stopping", "notice another tool is running"}));
 }
 
 TEST_F(JsonViewTest, AMessageOutsideTheStringTableHasANullId)

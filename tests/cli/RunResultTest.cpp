@@ -11,9 +11,9 @@ namespace korvel::cli {
 namespace {
 
 constexpr RunResult kAll[] = {
-    RunResult::UpdateAvailable, RunResult::Updated,       RunResult::Failed,          RunResult::Usage,
-    RunResult::UpToDate,        RunResult::NoPrinter,     RunResult::SeveralPrinters, RunResult::PrinterBusy,
-    RunResult::NotCompatible,   RunResult::TimeOut,       RunResult::TransferFailed,  RunResult::LibraryMissing,
+    RunResult::UpdateAvailable, RunResult::Updated,   RunResult::Failed,          RunResult::Usage,
+    RunResult::UpToDate,        RunResult::NoPrinter, RunResult::SeveralPrinters, RunResult::PrinterBusy,
+    RunResult::NotCompatible,   RunResult::TimeOut,   RunResult::TransferFailed,  RunResult::LibraryMissing,
     RunResult::AlreadyRunning,  RunResult::Stopped,
 };
 
@@ -68,16 +68,19 @@ TEST(RunResult, TheRunsResultComesFromTheStopTheFirstFailureOrWhatWasAchieved)
         RunResult expected;
     } cases[] = {
         {"check passed", {.checkPassed = true}, RunResult::UpdateAvailable},
-        {"check found the newest version", {.checkPassed = true, .messageIds = {str::kNewestVersion}},
+        {"check found the newest version",
+         {.checkPassed = true, .messageIds = {str::kNewestVersion}},
          RunResult::UpToDate},
         {"no printer", {.messageIds = {str::kNotConnected}}, RunResult::NoPrinter},
         {"updated", {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kSuccess}}, RunResult::Updated},
         {"download found it up to date in download mode",
-         {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kNewestVersion}}, RunResult::UpToDate},
+         {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kNewestVersion}},
+         RunResult::UpToDate},
         {"the first failure counts",
          {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kTimeOut, str::kFailedDownloadAgain}},
          RunResult::TimeOut},
-        {"a download that says nothing did not succeed", {.checkPassed = true, .downloadPressed = true},
+        {"a download that says nothing did not succeed",
+         {.checkPassed = true, .downloadPressed = true},
          RunResult::Failed},
         {"the user's stop wins over the failure it caused",
          {.checkPassed = true, .downloadPressed = true, .stopped = true, .messageIds = {str::kFailedDownloadAgain}},

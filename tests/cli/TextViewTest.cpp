@@ -80,10 +80,11 @@ TEST_F(PlainTextView, MessagesAreTheCaptionThenTheTextOnStandardError)
     TextView view(out, err, std::nullopt);
     view.Message(2000, "Error",
                  "Printer is not connected.\nPlease check a cable connection.\nAnd please restart this application.");
-    EXPECT_EQ(err.str(), "Error\n"
-                         "  Printer is not connected.\n"
-                         "  Please check a cable connection.\n"
-                         "  And please restart this application.\n");
+    EXPECT_EQ(err.str(),
+              "Error\n"
+              "  Printer is not connected.\n"
+              "  Please check a cable connection.\n"
+              "  And please restart this application.\n");
     EXPECT_EQ(out.str(), "");
 }
 

@@ -17,8 +17,12 @@ TEST(StoredTextTest, KeepsUtf8AndWritesEveryOtherByteSoThatItCanBeToldApart)
     } cases[] = {
         {"a version", "450F12", "450F12"},
         {"control bytes stay, for JSON to escape", "45\x1B[2J\n", "45\x1B[2J\n"},
-        {"two, three and four byte sequences", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x96\xA8", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x96\xA8"},
-        {"a byte that starts nothing", "45\xFF" "12", "45\\xFF12"},
+        {"two, three and four byte sequences", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x96\xA8",
+         "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x96\xA8"},
+        {"a byte that starts nothing",
+         "45\xFF"
+         "12",
+         "45\\xFF12"},
         {"a continuation byte alone", "\x80", "\\x80"},
         {"a sequence cut short at the end", "ab\xE2\x82", "ab\\xE2\\x82"},
         {"a sequence cut short by ASCII", "\xE2\x82z", "\\xE2\\x82z"},
@@ -27,7 +31,13 @@ TEST(StoredTextTest, KeepsUtf8AndWritesEveryOtherByteSoThatItCanBeToldApart)
         {"a surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
         {"past U+10FFFF", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         {"a backslash is doubled", "a\\xFF", "a\\\\xFF"},
-        {"a zero byte is a character", std::string("6\0" "1", 3), std::string("6\0" "1", 3)},
+        {"a zero byte is a character",
+         std::string("6\0"
+                     "1",
+                     3),
+         std::string("6\0"
+                     "1",
+                     3)},
         {"nothing", "", ""},
     };
     for (const auto& c : cases) {

@@ -7,12 +7,14 @@
 #include "history/HistoryFile.h"
 #include "history/UpdateHistory.h"
 #include "platform/LogOutput.h"
+#include "tests/support/CaseName.h"
 
 #include <chrono>
 
 namespace korvel::testing {
 namespace {
 
+using korvel::testing::PrintTo;
 using json = nlohmann::ordered_json;
 
 bool StartsWith(const std::string& text, const std::string& prefix)
@@ -74,11 +76,6 @@ struct RecordCase {
     std::string data1After;
 };
 
-void PrintTo(const RecordCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 void OnePrinter(sim::InProcessPrinterHost& host)
 {
     host.AddPrinter(PrinterNeedingUpdate());
@@ -86,8 +83,18 @@ void OnePrinter(sim::InProcessPrinterHost& host)
 
 const RecordCase kRecordCases[] = {
     {"CheckAcceptingThePrinter", OnePrinter, false, false, "check", nullptr, {}, "601001", "A", 1, "450C12/2F3A", "/"},
-    {"CheckOfAnUpToDatePrinter", [](auto& h) { h.AddPrinter(PrinterUpToDate()); }, false, false, "check", 2005,
-     {2005}, "601001", "A", 1, "450F12/6CA8", "/"},
+    {"CheckOfAnUpToDatePrinter",
+     [](auto& h) { h.AddPrinter(PrinterUpToDate()); },
+     false,
+     false,
+     "check",
+     2005,
+     {2005},
+     "601001",
+     "A",
+     1,
+     "450F12/6CA8",
+     "/"},
     {"CheckWithoutAPrinter", [](auto&) {}, false, false, "check", 2000, {2000}, "", "", 0, "/", "/"},
     {"CheckOfAPrintingPrinter",
      [](auto& h) {
@@ -95,16 +102,55 @@ const RecordCase kRecordCases[] = {
          printing.printing = true;
          h.AddPrinter(printing);
      },
-     false, false, "check", 2002, {2002}, "601001", "A", 0, "/", "/"},
+     false,
+     false,
+     "check",
+     2002,
+     {2002},
+     "601001",
+     "A",
+     0,
+     "/",
+     "/"},
     {"Update", OnePrinter, true, false, "download", 2025, {2025}, "601001", "A", 1, "450C12/2F3A", "450F12/6CA8"},
     {"UpdateWhoseDataStalls",
-     [](auto& h) { h.AddPrinter().scenario().faults.stopReadingInData = sim::DataTrigger{kDataKindData1, 0}; }, true,
-     false, "download", 2007, {2007}, "601001", "A", 1, "450C12/2F3A", "/"},
+     [](auto& h) {
+         h.AddPrinter().scenario().faults.stopReadingInData = sim::DataTrigger{kDataKindData1, 0};
+     },
+     true,
+     false,
+     "download",
+     2007,
+     {2007},
+     "601001",
+     "A",
+     1,
+     "450C12/2F3A",
+     "/"},
     {"UpdateWhoseReadBackDiffers",
-     [](auto& h) { h.AddPrinter().scenario().faults.wrongVersionsAfterDownload = true; }, true, false, "download",
-     2008, {2008}, "601001", "A", 1, "450C12/2F3A", "450C12/2F3A"},
-    {"ForcedUpdate", [](auto& h) { h.AddPrinter(PrinterUpToDate()); }, true, true, "download", 2025, {2025}, "", "",
-     1, "450F12/6CA8", "450F12/6CA8"},
+     [](auto& h) { h.AddPrinter().scenario().faults.wrongVersionsAfterDownload = true; },
+     true,
+     false,
+     "download",
+     2008,
+     {2008},
+     "601001",
+     "A",
+     1,
+     "450C12/2F3A",
+     "450C12/2F3A"},
+    {"ForcedUpdate",
+     [](auto& h) { h.AddPrinter(PrinterUpToDate()); },
+     true,
+     true,
+     "download",
+     2025,
+     {2025},
+     "",
+     "",
+     1,
+     "450F12/6CA8",
+     "450F12/6CA8"},
 };
 
 class HistoryRecordTest : public UpdateHistoryTest, public ::testing::WithParamInterface<RecordCase> {};
@@ -162,8 +208,7 @@ TEST_P(HistoryRecordTest, OneRecordPerRunWithThePrinterTheColumnsAndTheOutcome)
     EXPECT_TRUE(HistoryLogLines().empty()) << ::testing::PrintToString(HistoryLogLines());
 }
 
-INSTANTIATE_TEST_SUITE_P(CheckAndDownload, HistoryRecordTest, ::testing::ValuesIn(kRecordCases),
-                         [](const ::testing::TestParamInfo<RecordCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(CheckAndDownload, HistoryRecordTest, ::testing::ValuesIn(kRecordCases), CaseName());
 
 TEST_F(UpdateHistoryTest, TheFirstMessageIsTheOutcomeAndEveryMessageIsKept)
 {
@@ -205,7 +250,8 @@ TEST_F(UpdateHistoryTest, PrinterTextsAreKeptByteForByteAndTheLineStaysJson)
     EXPECT_EQ(records[1]["outcome"]["id"], 2006);
     // The window shows the printer's bytes escaped; the record keeps that text as shown,
     // its backslashes escaped once more like any other.
-    EXPECT_NE(records[1]["outcome"]["text"].get<std::string>().find("DATA1(M) : 45\\\\xC3\\\\x01 / 1234"), std::string::npos)
+    EXPECT_NE(records[1]["outcome"]["text"].get<std::string>().find("DATA1(M) : 45\\\\xC3\\\\x01 / 1234"),
+              std::string::npos)
         << records[1]["outcome"]["text"];
 }
 
@@ -220,7 +266,8 @@ TEST_F(UpdateHistoryTest, AHistoryThatCannotBeWrittenCostsOneLogLinePerRunAndThe
                                                      + "/not-a-folder/korvel-update/history.jsonl: cannot create"))
         << HistoryLogLines()[0];
     ClickDownload();
-    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
     EXPECT_EQ(HistoryLogLines().size(), 2U);
 }
 

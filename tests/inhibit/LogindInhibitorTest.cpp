@@ -42,8 +42,12 @@ std::vector<std::string> Inhibitors()
     const QDBusArgument list = reply.arguments().at(0).value<QDBusArgument>();
     list.beginArray();
     while (!list.atEnd()) {
-        QString what, who, why, mode;
-        uint user = 0, process = 0;
+        QString what;
+        QString who;
+        QString why;
+        QString mode;
+        uint user = 0;
+        uint process = 0;
         list.beginStructure();
         list >> what >> who >> why >> mode >> user >> process;
         list.endStructure();
@@ -83,13 +87,14 @@ TEST_F(LogindInhibitorTest, TheLockIsLogindsForAsLongAsItExists)
     ASSERT_EQ(Inhibitors(), std::vector<std::string>{});
     std::unique_ptr<SleepInhibitor::Lock> lock = inhibitor.Inhibit();
     ASSERT_NE(lock, nullptr) << ::testing::PrintToString(lines);
-    EXPECT_EQ(Inhibitors(), std::vector<std::string>{
-                                "sleep:shutdown:idle|korvel-test|Updating the firmware of the KORVEL QL-7 printer|block"});
+    EXPECT_EQ(Inhibitors(),
+              std::vector<std::string>{
+                  "sleep:shutdown:idle|korvel-test|Updating the firmware of the KORVEL QL-7 printer|block"});
     lock.reset();
     EXPECT_EQ(InhibitorsOnceSettled(0), std::vector<std::string>{});
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "inhibit: sleep and shutdown held off until the printer has left download mode",
-                         "inhibit: released"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"inhibit: sleep and shutdown held off until the printer has left download mode",
+                                        "inhibit: released"}));
 }
 
 TEST_F(LogindInhibitorTest, ARefusalIsOneLogLineAndNoLock)
@@ -97,7 +102,8 @@ TEST_F(LogindInhibitorTest, ARefusalIsOneLogLineAndNoLock)
     QDBusMessage refuse = LogindCall(QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
     refuse << QStringLiteral("org.freedesktop.login1.Manager") << QStringLiteral("Inhibit") << QStringLiteral("ssss")
            << QStringLiteral("h")
-           << QStringLiteral("raise dbus.exceptions.DBusException('No.', name='org.freedesktop.DBus.Error.AccessDenied')");
+           << QStringLiteral(
+                  "raise dbus.exceptions.DBusException('No.', name='org.freedesktop.DBus.Error.AccessDenied')");
     ASSERT_EQ(QDBusConnection::systemBus().call(refuse).type(), QDBusMessage::ReplyMessage);
 
     EXPECT_EQ(inhibitor.Inhibit(), nullptr);

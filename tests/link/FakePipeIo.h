@@ -17,10 +17,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct PipeCall {
     int handle = -1;
-    Bytes bytes;              // what was written, or what the read delivered
-    std::size_t size = 0;     // the size asked for
+    Bytes bytes;           // what was written, or what the read delivered
+    std::size_t size = 0;  // the size asked for
     std::uint32_t timeoutMs = 0;
-    std::uint64_t at = 0;     // virtual time of the call
+    std::uint64_t at = 0;  // virtual time of the call
     bool whileWaitingGiven = false;
 };
 

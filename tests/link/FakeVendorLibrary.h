@@ -35,8 +35,8 @@ public:
     int printerCount = 1;
     int failedOpenResult = -1;  // what a failed open returns
 
-    std::vector<std::string> calls;     // e.g. "SetVenderID 1f0c", "UsbOpenBulk PIPE00 0"
-    std::vector<int> openedHandles;     // every valid handle given out, in order
+    std::vector<std::string> calls;  // e.g. "SetVenderID 1f0c", "UsbOpenBulk PIPE00 0"
+    std::vector<int> openedHandles;  // every valid handle given out, in order
 
     // Routed calls.
     int SetVenderID(unsigned short vendorId);

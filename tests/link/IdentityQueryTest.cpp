@@ -1,14 +1,16 @@
 // The identification exchange: what it sends, when it reads, and how the two
 // replies become a PrinterIdentity, or leave it alone.
 #include "link/IdentityQuery.h"
-#include "tests/link/CaseName.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
 namespace korvel::test {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using ::testing::IsEmpty;
 
 const Bytes kStateRequest{0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, 0x04, 0x02, 0x16, 0x17, 0x01};
@@ -22,8 +24,8 @@ Bytes StateReply()
     reply[1] = 0x47;
     reply[2] = 0x44;
     reply[3] = 0x30;
-    reply[4] = 0x5F;   // model code
-    reply[5] = 0x12;   // error code, high byte
+    reply[4] = 0x5F;  // model code
+    reply[5] = 0x12;  // error code, high byte
     reply[6] = 0x34;
     reply[16] = 0xFF;  // printing flag
     reply[23] = 'E';   // type letter
@@ -188,39 +190,38 @@ TEST_P(IdentityFailureTest, FailsAndFillsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, IdentityFailureTest,
-    ::testing::Values(
-        FailureCase{"StateRequestFails", [](FakePipeIo& p) { p.QueueWriteResult(-1); }, 101, 1},
-        FailureCase{"StateRequestShort", [](FakePipeIo& p) { p.QueueWriteResult(10); }, 101, 1},
-        FailureCase{"StateReplyMissing", [](FakePipeIo&) {}, 101, 1},
-        FailureCase{"StateReplyOf20Bytes",
-                    [](FakePipeIo& p) {
-                        Bytes state = StateReply();
-                        state.resize(20);
-                        p.QueueReply(state);
-                    },
-                    101, 1},
-        FailureCase{"StateReplyWithEscapeHeader",
-                    [](FakePipeIo& p) {
-                        Bytes state = StateReply();
-                        state[0] = 0x1B;
-                        p.QueueReply(state);
-                        p.QueueReply(IdentityReply(Text("601002")));
-                    },
-                    1, 1},
-        FailureCase{"IdentityRequestShort",
-                    [](FakePipeIo& p) {
-                        p.QueueReply(StateReply());
-                        p.QueueWriteResult(11);  // the state request goes through in full
-                        p.QueueWriteResult(21);
-                    },
-                    101, 2},
-        FailureCase{"IdentityReplyShort",
-                    [](FakePipeIo& p) {
-                        p.QueueReply(StateReply());
-                        p.QueueReply(Text("601002"));
-                    },
-                    101, 2},
-        FailureCase{"IdentityReplyMissing", [](FakePipeIo& p) { p.QueueReply(StateReply()); }, 101, 2}),
+    ::testing::Values(FailureCase{"StateRequestFails", [](FakePipeIo& p) { p.QueueWriteResult(-1); }, 101, 1},
+                      FailureCase{"StateRequestShort", [](FakePipeIo& p) { p.QueueWriteResult(10); }, 101, 1},
+                      FailureCase{"StateReplyMissing", [](FakePipeIo&) {}, 101, 1},
+                      FailureCase{"StateReplyOf20Bytes",
+                                  [](FakePipeIo& p) {
+                                      Bytes state = StateReply();
+                                      state.resize(20);
+                                      p.QueueReply(state);
+                                  },
+                                  101, 1},
+                      FailureCase{"StateReplyWithEscapeHeader",
+                                  [](FakePipeIo& p) {
+                                      Bytes state = StateReply();
+                                      state[0] = 0x1B;
+                                      p.QueueReply(state);
+                                      p.QueueReply(IdentityReply(Text("601002")));
+                                  },
+                                  1, 1},
+                      FailureCase{"IdentityRequestShort",
+                                  [](FakePipeIo& p) {
+                                      p.QueueReply(StateReply());
+                                      p.QueueWriteResult(11);  // the state request goes through in full
+                                      p.QueueWriteResult(21);
+                                  },
+                                  101, 2},
+                      FailureCase{"IdentityReplyShort",
+                                  [](FakePipeIo& p) {
+                                      p.QueueReply(StateReply());
+                                      p.QueueReply(Text("601002"));
+                                  },
+                                  101, 2},
+                      FailureCase{"IdentityReplyMissing", [](FakePipeIo& p) { p.QueueReply(StateReply()); }, 101, 2}),
     CaseName());
 
 }  // namespace

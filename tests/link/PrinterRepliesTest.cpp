@@ -1,6 +1,6 @@
 // Reading a version text out of its fixed field.
 #include "link/PrinterReplies.h"
-#include "tests/link/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@
 namespace korvel {
 namespace {
 
-using test::CaseName;
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 struct TextCase {
     const char* name;
@@ -31,8 +32,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, DataVersionTextTest,
                                            TextCase{"Shorter", {'4', '5', 0, 0, 0, 0, 0, 0}, "45"},
                                            TextCase{"ZeroInside", {'4', 0, '0', 'F', '1', '2', 0, 0}, "4"},
                                            TextCase{"Empty", {0, 0, 0, 0, 0, 0, 0, 0}, ""},
-                                           TextCase{"NoZeroAtAll", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'},
-                                                    "ABCDEFGH"}),
+                                           TextCase{
+                                               "NoZeroAtAll", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}, "ABCDEFGH"}),
                          CaseName());
 
 TEST(DataVersionTest, NewEntryIsEmpty)

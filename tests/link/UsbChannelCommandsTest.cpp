@@ -1,7 +1,7 @@
 // The printer's commands byte for byte with their pauses, and the decoding of
 // the version reply.
 #include "tests/link/LinkFixture.h"
-#include "tests/link/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +11,8 @@
 namespace korvel::test {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using ::testing::IsEmpty;
 
 class CommandsTest : public LinkFixture {
@@ -50,30 +52,33 @@ TEST_P(CommandBytesTest, SendsExactlyTheCommandThenPauses)
 INSTANTIATE_TEST_SUITE_P(
     Commands, CommandBytesTest,
     ::testing::Values(
-        CommandCase{"EnterDownloadMode", [](UsbChannel& c) { return c.EnterDownloadMode(); },
-                    {0x1B, 0x66, 0x89, 0x8C, 0x9A, 0x80, 0x0C, 0x79}, 0},
-        CommandCase{"LeaveDownloadMode", [](UsbChannel& c) { return c.LeaveDownloadMode(); },
-                    {0x1B, 0x66, 0x72, 0x00}, 0},
-        CommandCase{"RequestVersions", [](UsbChannel& c) { return c.RequestVersions(); },
-                    {0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, 0x04, 0x0C, 0x0E, 0x0D, 0x13}, 0},
-        CommandCase{"PrepareData1", [](UsbChannel& c) { return c.PrepareData(kDataKindData1); },
-                    {0x1B, 0x66, 0x65, 0x70}, 100},
-        CommandCase{"PrepareData2", [](UsbChannel& c) { return c.PrepareData(kDataKindData2); },
-                    {0x1B, 0x66, 0x65, 0x74}, 100},
-        CommandCase{"PrepareUnusedKind", [](UsbChannel& c) { return c.PrepareData(kDataKindUnused); },
-                    {0x1B, 0x66, 0x65, 0x63}, 100},
-        CommandCase{"PrepareData3", [](UsbChannel& c) { return c.PrepareData(kDataKindData3); },
-                    {0x1B, 0x66, 0x65, 0x66}, 100},
-        CommandCase{"PrepareData4", [](UsbChannel& c) { return c.PrepareData(kDataKindData4); },
-                    {0x1B, 0x66, 0x65, 0x73}, 100},
-        CommandCase{"StartData1", [](UsbChannel& c) { return c.StartData(kDataKindData1); }, StartDataBytes(0x70),
+        CommandCase{"EnterDownloadMode",
+                    [](UsbChannel& c) { return c.EnterDownloadMode(); },
+                    {0x1B, 0x66, 0x89, 0x8C, 0x9A, 0x80, 0x0C, 0x79},
+                    0},
+        CommandCase{
+            "LeaveDownloadMode", [](UsbChannel& c) { return c.LeaveDownloadMode(); }, {0x1B, 0x66, 0x72, 0x00}, 0},
+        CommandCase{"RequestVersions",
+                    [](UsbChannel& c) { return c.RequestVersions(); },
+                    {0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, 0x04, 0x0C, 0x0E, 0x0D, 0x13},
+                    0},
+        CommandCase{
+            "PrepareData1", [](UsbChannel& c) { return c.PrepareData(kDataKindData1); }, {0x1B, 0x66, 0x65, 0x70}, 100},
+        CommandCase{
+            "PrepareData2", [](UsbChannel& c) { return c.PrepareData(kDataKindData2); }, {0x1B, 0x66, 0x65, 0x74}, 100},
+        CommandCase{"PrepareUnusedKind",
+                    [](UsbChannel& c) { return c.PrepareData(kDataKindUnused); },
+                    {0x1B, 0x66, 0x65, 0x63},
                     100},
-        CommandCase{"StartData2", [](UsbChannel& c) { return c.StartData(kDataKindData2); }, StartDataBytes(0x74),
+        CommandCase{
+            "PrepareData3", [](UsbChannel& c) { return c.PrepareData(kDataKindData3); }, {0x1B, 0x66, 0x65, 0x66}, 100},
+        CommandCase{
+            "PrepareData4", [](UsbChannel& c) { return c.PrepareData(kDataKindData4); }, {0x1B, 0x66, 0x65, 0x73}, 100},
+        CommandCase{"StartData1", [](UsbChannel& c) { return c.StartData(kDataKindData1); }, StartDataBytes(0x70), 100},
+        CommandCase{"StartData2", [](UsbChannel& c) { return c.StartData(kDataKindData2); }, StartDataBytes(0x74), 100},
+        CommandCase{"StartUnusedKind", [](UsbChannel& c) { return c.StartData(kDataKindUnused); }, StartDataBytes(0x63),
                     100},
-        CommandCase{"StartUnusedKind", [](UsbChannel& c) { return c.StartData(kDataKindUnused); },
-                    StartDataBytes(0x63), 100},
-        CommandCase{"StartData3", [](UsbChannel& c) { return c.StartData(kDataKindData3); }, StartDataBytes(0x66),
-                    100},
+        CommandCase{"StartData3", [](UsbChannel& c) { return c.StartData(kDataKindData3); }, StartDataBytes(0x66), 100},
         CommandCase{"StartData4", [](UsbChannel& c) { return c.StartData(kDataKindData4); }, StartDataBytes(0x73),
                     100}),
     CaseName());
@@ -157,7 +162,8 @@ TEST_F(CommandsTest, CommandsOnAClosedChannelAreNotReady)
 
 // --- Version reply ---
 
-Bytes VersionReply(std::array<const char*, 4> texts, std::array<std::uint16_t, 4> checksums)
+Bytes VersionReply(std::array<const char*, kDataKindSlotCount> texts,
+                   std::array<std::uint16_t, kDataKindSlotCount> checksums)
 {
     Bytes reply{0xE4, 0x47, 0x44, 0x30};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -202,8 +208,8 @@ TEST_F(CommandsTest, ReadVersionsDecodesAllFourEntries)
     EXPECT_EQ(pipes.reads[0].size, 36u);
     EXPECT_THAT(pipes.writes, IsEmpty());
 
-    const std::array<const char*, 4> texts{"450F12", "T10203", "F00A01", "M99Z00"};
-    const std::array<std::uint32_t, 4> checksums{0x6CA8, 0xBEB3, 0xA789, 0x0001};
+    const std::array<const char*, kDataKindSlotCount> texts{"450F12", "T10203", "F00A01", "M99Z00"};
+    const std::array<std::uint32_t, kDataKindSlotCount> checksums{0x6CA8, 0xBEB3, 0xA789, 0x0001};
     for (std::size_t i = 0; i < 4; ++i) {
         const DataVersion& entry = versions.data[i];
         EXPECT_EQ(entry.Text(), texts[i]) << "DATA" << i + 1;
@@ -231,8 +237,7 @@ TEST_F(CommandsTest, ShortVersionTextPaddedWithZerosReadsShorter)
     EXPECT_EQ(versions.data[0].Text(), "45F");
     EXPECT_EQ(versions.data[1].Text(), "");
     EXPECT_EQ(versions.data[2].Text(), "T1");
-    EXPECT_EQ(Bytes(versions.data[0].text, versions.data[0].text + 8),
-              Bytes({'4', '5', 'F', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(versions.data[0].text, versions.data[0].text + 8), Bytes({'4', '5', 'F', 0, 0, 0, 0, 0}));
 }
 
 struct BadHeaderCase {
@@ -283,10 +288,8 @@ TEST_P(ShortVersionReplyTest, LeavesTheVersionsUntouched)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, ShortVersionReplyTest,
-                         ::testing::Values(ShortReplyCase{"OneByteShort", 35, 35},
-                                           ShortReplyCase{"HeaderOnly", 4, 4},
-                                           ShortReplyCase{"Nothing", 0, 0},
-                                           ShortReplyCase{"ReadFails", -1, 0}),
+                         ::testing::Values(ShortReplyCase{"OneByteShort", 35, 35}, ShortReplyCase{"HeaderOnly", 4, 4},
+                                           ShortReplyCase{"Nothing", 0, 0}, ShortReplyCase{"ReadFails", -1, 0}),
                          CaseName());
 
 TEST_F(CommandsTest, RequestThenReadVersionsIsOneWriteAndOneRead)

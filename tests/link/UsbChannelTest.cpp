@@ -1,7 +1,7 @@
 // The channel's life: identifiers, counting printers, opening and closing the
 // pipes, and exact-length transfers with their error codes.
 #include "tests/link/LinkFixture.h"
-#include "tests/link/CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +11,8 @@
 namespace korvel::test {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -31,6 +33,12 @@ struct IdCase {
     std::uint16_t expected;
 };
 
+// Known by the text it parses, as gtest quotes a string.
+void PrintTo(const IdCase& c, std::ostream* os)
+{
+    *os << ::testing::PrintToString(c.text);
+}
+
 class SetIdsTest : public LinkFixture, public ::testing::WithParamInterface<IdCase> {};
 
 TEST_P(SetIdsTest, ParsesHexadecimalAndKeepsLow16Bits)
@@ -41,12 +49,10 @@ TEST_P(SetIdsTest, ParsesHexadecimalAndKeepsLow16Bits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SetIdsTest,
-                         ::testing::Values(IdCase{"1F0C", 0x1F0C}, IdCase{"52a7", 0x52A7},
-                                           IdCase{" 0x1f0c", 0x1F0C}, IdCase{"\t\n0X52A7", 0x52A7},
-                                           IdCase{"+1f", 0x001F}, IdCase{"-1", 0xFFFF},
-                                           IdCase{"-0x10", 0xFFF0}, IdCase{"12345", 0x2345},
-                                           IdCase{"1f0cZZ", 0x1F0C}, IdCase{"1F 0C", 0x001F},
-                                           IdCase{"zz", 0}, IdCase{"", 0}, IdCase{"0x", 0},
+                         ::testing::Values(IdCase{"1F0C", 0x1F0C}, IdCase{"52a7", 0x52A7}, IdCase{" 0x1f0c", 0x1F0C},
+                                           IdCase{"\t\n0X52A7", 0x52A7}, IdCase{"+1f", 0x001F}, IdCase{"-1", 0xFFFF},
+                                           IdCase{"-0x10", 0xFFF0}, IdCase{"12345", 0x2345}, IdCase{"1f0cZZ", 0x1F0C},
+                                           IdCase{"1F 0C", 0x001F}, IdCase{"zz", 0}, IdCase{"", 0}, IdCase{"0x", 0},
                                            IdCase{"0xg1", 0}, IdCase{"- 1", 0}));
 
 TEST_F(UsbChannelTest, PackageIdsReachTheVendorLibrary)
@@ -54,8 +60,8 @@ TEST_F(UsbChannelTest, PackageIdsReachTheVendorLibrary)
     EXPECT_EQ(channel.vendorId(), 0x1F0C);
     EXPECT_EQ(channel.productId(), 0x52A7);
     ASSERT_TRUE(channel.Open());
-    EXPECT_THAT(vendor.calls, ElementsAre("SetVenderID 1f0c", "SetProductID 52a7 count 1",
-                                          "UsbOpenBulk PIPE00 0", "UsbOpenBulk PIPE01 0"));
+    EXPECT_THAT(vendor.calls, ElementsAre("SetVenderID 1f0c", "SetProductID 52a7 count 1", "UsbOpenBulk PIPE00 0",
+                                          "UsbOpenBulk PIPE01 0"));
 }
 
 // --- CountPrinters ---
@@ -82,15 +88,14 @@ TEST_P(CountPrintersTest, CountsConsecutiveDevicesWithAllThreePipes)
     EXPECT_EQ(channel.lastError(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, CountPrintersTest,
-    ::testing::Values(CountCase{"NoPrinter", 0, {}, 0}, CountCase{"OnePrinter", 1, {}, 1},
-                      CountCase{"TwoPrinters", 2, {}, 2},
-                      CountCase{"ControlPipeOfFirstFails", 1, {{kControlPipe, 0}}, 0},
-                      CountCase{"WritePipeOfFirstFails", 2, {{"PIPE00", 0}}, 0},
-                      CountCase{"ReadPipeOfSecondFails", 3, {{"PIPE01", 1}}, 1},
-                      CountCase{"GapStopsTheCount", 3, {{kControlPipe, 1}}, 1}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Devices, CountPrintersTest,
+                         ::testing::Values(CountCase{"NoPrinter", 0, {}, 0}, CountCase{"OnePrinter", 1, {}, 1},
+                                           CountCase{"TwoPrinters", 2, {}, 2},
+                                           CountCase{"ControlPipeOfFirstFails", 1, {{kControlPipe, 0}}, 0},
+                                           CountCase{"WritePipeOfFirstFails", 2, {{"PIPE00", 0}}, 0},
+                                           CountCase{"ReadPipeOfSecondFails", 3, {{"PIPE01", 1}}, 1},
+                                           CountCase{"GapStopsTheCount", 3, {{kControlPipe, 1}}, 1}),
+                         CaseName());
 
 TEST_F(UsbChannelTest, CountTriesAllThreePipesOfEachDeviceInOrder)
 {
@@ -153,8 +158,8 @@ TEST_F(UsbChannelTest, OpenTakesBothBulkPipesOfTheFirstPrinterOnly)
     EXPECT_EQ(channel.lastError(), 0);
     EXPECT_TRUE(channel.IsOpen(0));
     EXPECT_TRUE(channel.IsOpen(1));
-    EXPECT_THAT(vendor.calls, ElementsAre("SetVenderID 1f0c", "SetProductID 52a7 count 1",
-                                          "UsbOpenBulk PIPE00 0", "UsbOpenBulk PIPE01 0"));
+    EXPECT_THAT(vendor.calls, ElementsAre("SetVenderID 1f0c", "SetProductID 52a7 count 1", "UsbOpenBulk PIPE00 0",
+                                          "UsbOpenBulk PIPE01 0"));
 }
 
 TEST_F(UsbChannelTest, OpenDoesNotNeedTheControlPipe)
@@ -195,8 +200,8 @@ TEST_P(OpenFailureTest, LeavesBothPipesClosedWithOpenFailed)
     EXPECT_FALSE(channel.IsOpen(1));
     EXPECT_THAT(LeftOpen(), IsEmpty());
     // The read pipe is tried even when the write pipe failed.
-    EXPECT_THAT(vendor.calls, ElementsAre("SetVenderID 1f0c", "SetProductID 52a7 count 1",
-                                          "UsbOpenBulk PIPE00 0", "UsbOpenBulk PIPE01 0"));
+    EXPECT_THAT(vendor.calls, ElementsAre("SetVenderID 1f0c", "SetProductID 52a7 count 1", "UsbOpenBulk PIPE00 0",
+                                          "UsbOpenBulk PIPE01 0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, OpenFailureTest,
@@ -308,11 +313,11 @@ TEST_P(NullEntryPointTest, CountsAsAFailedCall)
 
 INSTANTIATE_TEST_SUITE_P(
     EntryPoints, NullEntryPointTest,
-    ::testing::Values(
-        NullEntryCase{"SetVenderID", [](VendorUsbLibrary& l) { l.SetVenderID = nullptr; }, 0, false, 1},
-        NullEntryCase{"SetProductID", [](VendorUsbLibrary& l) { l.SetProductID = nullptr; }, 1, true, 0},
-        NullEntryCase{"UsbOpenCont", [](VendorUsbLibrary& l) { l.UsbOpenCont = nullptr; }, 0, true, 0},
-        NullEntryCase{"UsbOpenBulk", [](VendorUsbLibrary& l) { l.UsbOpenBulk = nullptr; }, 0, false, 100}),
+    ::testing::Values(NullEntryCase{"SetVenderID", [](VendorUsbLibrary& l) { l.SetVenderID = nullptr; }, 0, false, 1},
+                      NullEntryCase{"SetProductID", [](VendorUsbLibrary& l) { l.SetProductID = nullptr; }, 1, true, 0},
+                      NullEntryCase{"UsbOpenCont", [](VendorUsbLibrary& l) { l.UsbOpenCont = nullptr; }, 0, true, 0},
+                      NullEntryCase{"UsbOpenBulk", [](VendorUsbLibrary& l) { l.UsbOpenBulk = nullptr; }, 0, false,
+                                    100}),
     CaseName());
 
 TEST_F(UsbChannelTest, WithoutUsbOpenBulkNoPipeIsTriedAndTheControlPipeIsClosed)
@@ -383,7 +388,7 @@ TEST_F(UsbChannelTest, EveryTransferCarriesTheCallerWhileItWaits)
 struct TransferCase {
     const char* name;
     bool isRead;
-    long pipeResult;   // what the pipe reports for an 8-byte transfer
+    long pipeResult;  // what the pipe reports for an 8-byte transfer
     std::uint32_t expected;
     std::int32_t expectedError;
 };
@@ -408,18 +413,14 @@ TEST_P(TransferOutcomeTest, ResultAndLastError)
     EXPECT_TRUE(channel.IsOpen(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, TransferOutcomeTest,
-                         ::testing::Values(TransferCase{"WriteComplete", false, 8, 8, 0},
-                                           TransferCase{"WriteFails", false, -1, 0, 101},
-                                           TransferCase{"WriteShort", false, 5, 5, 101},
-                                           TransferCase{"WriteNothing", false, 0, 0, 101},
-                                           TransferCase{"WriteOverlong", false, 9, 0, 101},
-                                           TransferCase{"ReadComplete", true, 8, 8, 0},
-                                           TransferCase{"ReadFails", true, -1, 0, 101},
-                                           TransferCase{"ReadShort", true, 3, 3, 101},
-                                           TransferCase{"ReadNothing", true, 0, 0, 101},
-                                           TransferCase{"ReadOverlong", true, 40, 0, 101}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, TransferOutcomeTest,
+    ::testing::Values(TransferCase{"WriteComplete", false, 8, 8, 0}, TransferCase{"WriteFails", false, -1, 0, 101},
+                      TransferCase{"WriteShort", false, 5, 5, 101}, TransferCase{"WriteNothing", false, 0, 0, 101},
+                      TransferCase{"WriteOverlong", false, 9, 0, 101}, TransferCase{"ReadComplete", true, 8, 8, 0},
+                      TransferCase{"ReadFails", true, -1, 0, 101}, TransferCase{"ReadShort", true, 3, 3, 101},
+                      TransferCase{"ReadNothing", true, 0, 0, 101}, TransferCase{"ReadOverlong", true, 40, 0, 101}),
+    CaseName());
 
 TEST_F(UsbChannelTest, ShortReadGivesItsCountAndTransferFailed)
 {

@@ -3,6 +3,7 @@
 #include "package/FirmwarePackage.h"
 #include "package/ImageStore.h"
 #include "srecord/SRecordStream.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,9 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
+
 struct BlockFacts {
     const char* name;
     int kind;
@@ -25,9 +29,10 @@ struct BlockFacts {
     bool endsWithLineEnd;
 };
 
-class EmbeddedFirmware : public testing::TestWithParam<BlockFacts> {
+class EmbeddedFirmware : public ::testing::TestWithParam<BlockFacts> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(package.LoadSettings());
         KindFlags flags{};
         for (int kind = 0; kind < kKindCount; ++kind) {
@@ -37,7 +42,8 @@ protected:
         ASSERT_TRUE(store.LoadImages(flags));
     }
 
-    std::string_view Text(int kind) const {
+    std::string_view Text(int kind) const
+    {
         const FirmwareImage& image = store.image(1, kind);
         return {reinterpret_cast<const char*>(image.data()), image.length};
     }
@@ -46,11 +52,13 @@ protected:
     ImageStore store{package};
 };
 
-TEST_P(EmbeddedFirmware, HasTheBlockSize) {
+TEST_P(EmbeddedFirmware, HasTheBlockSize)
+{
     EXPECT_EQ(store.image(1, GetParam().kind).length, GetParam().size);
 }
 
-TEST_P(EmbeddedFirmware, EndsWithTheS7Record) {
+TEST_P(EmbeddedFirmware, EndsWithTheS7Record)
+{
     const std::string_view text = Text(GetParam().kind);
     const std::string_view body = GetParam().endsWithLineEnd ? text.substr(0, text.size() - 2) : text;
     if (GetParam().endsWithLineEnd) {
@@ -62,7 +70,8 @@ TEST_P(EmbeddedFirmware, EndsWithTheS7Record) {
     EXPECT_EQ(body.size() - lastLine - 2, 14u) << "the S7 record and nothing else";
 }
 
-TEST_P(EmbeddedFirmware, ParsesToThePackageChecksum) {
+TEST_P(EmbeddedFirmware, ParsesToThePackageChecksum)
+{
     // As the printer receives it: 4096-byte chunks, the last one padded with zeros.
     const FirmwareImage& image = store.image(1, GetParam().kind);
     srec::SRecordStream stream;
@@ -83,14 +92,14 @@ TEST_P(EmbeddedFirmware, ParsesToThePackageChecksum) {
     EXPECT_EQ(sum, package.checksum(1, GetParam().kind));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, EmbeddedFirmware,
-    testing::Values(BlockFacts{"DATA1", 0, 2'974'518, 1 + 40'200 + 1, 1'165'642, true},
-                    BlockFacts{"DATA2", 1, 6'291'482, 1 + 131'072 + 1, 2'097'152, false},
-                    BlockFacts{"DATA4", 3, 370'828, 1 + 7'725 + 1, 123'600, true}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, EmbeddedFirmware,
+                         ::testing::Values(BlockFacts{"DATA1", 0, 2'974'518, 1 + 40'200 + 1, 1'165'642, true},
+                                           BlockFacts{"DATA2", 1, 6'291'482, 1 + 131'072 + 1, 2'097'152, false},
+                                           BlockFacts{"DATA4", 3, 370'828, 1 + 7'725 + 1, 123'600, true}),
+                         CaseName());
 
-TEST(EmbeddedFirmwareSets, BuiltInSettingsLoadSetOneOnly) {
+TEST(EmbeddedFirmwareSets, BuiltInSettingsLoadSetOneOnly)
+{
     FirmwarePackage package;
     ASSERT_TRUE(package.LoadSettings());
     ImageStore store(package);

@@ -1,6 +1,7 @@
 // The package settings: the built-in values, the splitting of compatibility
 // entries and the validation of tables that break one rule at a time.
 #include "package/FirmwarePackage.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,15 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using Texts = std::vector<std::string>;
 
 const Texts kBuiltInCompatList = {"450A16", "452B11", "450B11", "452B11", "450C12", "452B11",
                                   "450D11", "452C11", "450E11", "452C11", "450F12", "452C11"};
 
-TEST(FirmwarePackage, StartsEmpty) {
+TEST(FirmwarePackage, StartsEmpty)
+{
     const FirmwarePackage package;
     EXPECT_EQ(package.vendorIdText(), "");
     EXPECT_EQ(package.modelCodeText(), "");
@@ -31,7 +35,8 @@ TEST(FirmwarePackage, StartsEmpty) {
     EXPECT_FALSE(package.skipSet2Match);
 }
 
-TEST(FirmwarePackage, BuiltInSettingsLoadAndValidate) {
+TEST(FirmwarePackage, BuiltInSettingsLoadAndValidate)
+{
     FirmwarePackage package;
     ASSERT_TRUE(package.LoadSettings());
 
@@ -57,12 +62,13 @@ TEST(FirmwarePackage, BuiltInSettingsLoadAndValidate) {
 
     EXPECT_EQ(package.enterModeWaitSec, 15);
     EXPECT_EQ(package.leaveModeWaitSec, 18);
-    EXPECT_EQ(package.prepareWaitSec, (std::array<std::int32_t, 4>{8, 10, 10, 3}));
-    EXPECT_EQ(package.sendEstimateSec, (std::array<std::int32_t, 4>{7, 44, 45, 3}));
-    EXPECT_EQ(package.sendTimeoutSec, (std::array<std::int32_t, 4>{120, 180, 180, 120}));
+    EXPECT_EQ(package.prepareWaitSec, (std::array<std::int32_t, kKindCount>{8, 10, 10, 3}));
+    EXPECT_EQ(package.sendEstimateSec, (std::array<std::int32_t, kKindCount>{7, 44, 45, 3}));
+    EXPECT_EQ(package.sendTimeoutSec, (std::array<std::int32_t, kKindCount>{120, 180, 180, 120}));
 }
 
-TEST(FirmwarePackage, LoadingTwiceRebuildsTheListsFromEmpty) {
+TEST(FirmwarePackage, LoadingTwiceRebuildsTheListsFromEmpty)
+{
     FirmwarePackage package;
     ASSERT_TRUE(package.LoadSettings());
     ASSERT_TRUE(package.LoadSettings());
@@ -77,9 +83,10 @@ struct SplitCase {
     Texts appended;
 };
 
-class SplitCompatEntryCases : public testing::TestWithParam<SplitCase> {};
+class SplitCompatEntryCases : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitCompatEntryCases, AppendsTwoTextsOrRefuses) {
+TEST_P(SplitCompatEntryCases, AppendsTwoTextsOrRefuses)
+{
     const SplitCase& c = GetParam();
     Texts list = {"earlier"};
     EXPECT_EQ(SplitCompatEntry(c.entry, list), c.ok);
@@ -88,18 +95,17 @@ TEST_P(SplitCompatEntryCases, AppendsTwoTextsOrRefuses) {
     EXPECT_EQ(list, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, SplitCompatEntryCases,
-    testing::Values(SplitCase{"TwoVersions", "450F12,452C11", true, {"450F12", "452C11"}},
-                    SplitCase{"NoComma", "450F12", true, {"450F12", " "}},
-                    SplitCase{"TrailingComma", "450F12,", true, {"450F12", " "}},
-                    SplitCase{"Empty", "", true, {" ", " "}},
-                    // Accepted here, refused by every validation rule on first texts.
-                    SplitCase{"NothingBeforeComma", ",452C11", true, {"", "452C11"}},
-                    SplitCase{"CommaAlone", ",", true, {"", " "}},
-                    SplitCase{"ThreeVersions", "450F12,452C11,454F11", false, {}},
-                    SplitCase{"TwoTrailingCommas", "450F12,,", false, {}}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, SplitCompatEntryCases,
+                         ::testing::Values(SplitCase{"TwoVersions", "450F12,452C11", true, {"450F12", "452C11"}},
+                                           SplitCase{"NoComma", "450F12", true, {"450F12", " "}},
+                                           SplitCase{"TrailingComma", "450F12,", true, {"450F12", " "}},
+                                           SplitCase{"Empty", "", true, {" ", " "}},
+                                           // Accepted here, refused by every validation rule on first texts.
+                                           SplitCase{"NothingBeforeComma", ",452C11", true, {"", "452C11"}},
+                                           SplitCase{"CommaAlone", ",", true, {"", " "}},
+                                           SplitCase{"ThreeVersions", "450F12,452C11,454F11", false, {}},
+                                           SplitCase{"TwoTrailingCommas", "450F12,,", false, {}}),
+                         CaseName());
 
 struct ValidationCase {
     const char* name;
@@ -108,9 +114,10 @@ struct ValidationCase {
     std::function<void(PackageTable&)> change;
 };
 
-class FirmwarePackageValidation : public testing::TestWithParam<ValidationCase> {};
+class FirmwarePackageValidation : public ::testing::TestWithParam<ValidationCase> {};
 
-TEST_P(FirmwarePackageValidation, JudgesTheChangedTable) {
+TEST_P(FirmwarePackageValidation, JudgesTheChangedTable)
+{
     PackageTable table = BuiltInPackageTable();
     GetParam().change(table);
     FirmwarePackage package(table);
@@ -122,11 +129,18 @@ TEST_P(FirmwarePackageValidation, JudgesTheChangedTable) {
 
 // The tables are changed through the references these return, so table cannot be const.
 // cppcheck-suppress constParameter
-PackageTable::SetSource& Set1(PackageTable& table) { return table.sets[0]; }
+PackageTable::SetSource& Set1(PackageTable& table)
+{
+    return table.sets[0];
+}
 // cppcheck-suppress constParameter
-PackageTable::SetSource& Set2(PackageTable& table) { return table.sets[1]; }
+PackageTable::SetSource& Set2(PackageTable& table)
+{
+    return table.sets[1];
+}
 
-void GiveSet2Data1(PackageTable& table) {
+void GiveSet2Data1(PackageTable& table)
+{
     Set2(table).version[0] = "460A10";
     Set2(table).checksum[0] = "1234";
 }
@@ -136,7 +150,8 @@ constexpr std::int32_t kLongestSec = 2147483;
 
 // Spreads a progress budget of `seconds` (the extra 3 s, each kind's
 // preparation wait and estimate, and the leave wait) over the leave wait.
-void SetUpgradeBudget(PackageTable& table, std::int32_t seconds) {
+void SetUpgradeBudget(PackageTable& table, std::int32_t seconds)
+{
     std::int32_t others = 3;
     for (int kind = 0; kind < kKindCount; ++kind) {
         others += table.prepareWaitSec[kind] + table.sendEstimateSec[kind];
@@ -144,14 +159,15 @@ void SetUpgradeBudget(PackageTable& table, std::int32_t seconds) {
     table.leaveModeWaitSec = seconds - others;
 }
 
-void SetSet2Entries(PackageTable& table, Texts entries) {
+void SetSet2Entries(PackageTable& table, Texts entries)
+{
     Set2(table).compatCount = static_cast<std::int32_t>(entries.size());
     Set2(table).entries = std::move(entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FirmwarePackageValidation,
-    testing::Values(
+    ::testing::Values(
         ValidationCase{"BuiltIn", true, false, [](PackageTable&) {}},
         // Identifiers.
         ValidationCase{"ShortVendorId", false, false, [](PackageTable& tbl) { tbl.vendorIdText = "1F0"; }},
@@ -246,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](PackageTable& tbl) { tbl.leaveModeWaitSec = kLongestSec - 40; }},
         ValidationCase{"UncarriedKindCountsInTheProgressBudget", false, false,
                        [](PackageTable& tbl) { tbl.prepareWaitSec[2] = kLongestSec - 10; }}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName());
 
 }  // namespace
 }  // namespace korvel

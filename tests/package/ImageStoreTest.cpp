@@ -3,6 +3,7 @@
 #include "package/ImageStore.h"
 
 #include "package/FirmwarePackage.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,13 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
+
 class FakeBlocks final : public EmbeddedBlocks {
 public:
-    std::span<const std::uint8_t> Find(const char* type, int id) const override {
+    std::span<const std::uint8_t> Find(const char* type, int id) const override
+    {
         lookups.emplace_back(type, id);
         const auto it = blocks.find(id);
         if (std::string(type) != "BINARY" || it == blocks.end()) {
@@ -31,9 +36,10 @@ public:
     mutable std::vector<std::pair<std::string, int>> lookups;
 };
 
-constexpr std::array<std::uint32_t, 4> kFakeLength = {3, 4, 0, 5};
+constexpr std::array<std::uint32_t, kKindCount> kFakeLength = {3, 4, 0, 5};
 
-KindFlags FlagsOf(const FirmwarePackage& package) {
+KindFlags FlagsOf(const FirmwarePackage& package)
+{
     KindFlags flags{};
     for (int set : {1, 2}) {
         for (int kind = 0; kind < kKindCount; ++kind) {
@@ -43,13 +49,15 @@ KindFlags FlagsOf(const FirmwarePackage& package) {
     return flags;
 }
 
-class ImageStoreTest : public testing::Test {
+class ImageStoreTest : public ::testing::Test {
 protected:
     ImageStoreTest() { EXPECT_TRUE(package.LoadSettings()); }
 
-    void ExpectNothingAllocated() const {
+    void ExpectNothingAllocated() const
+    {
         for (int kind = 0; kind < kKindCount; ++kind) {
-            for (const FirmwareImage* image : {&store.image(1, kind), &store.image(2, kind), &store.activeImage(kind)}) {
+            for (const FirmwareImage* image :
+                 {&store.image(1, kind), &store.image(2, kind), &store.activeImage(kind)}) {
                 EXPECT_EQ(image->length, 0u) << "kind " << kind;
                 EXPECT_EQ(image->data(), nullptr) << "kind " << kind;
             }
@@ -61,14 +69,16 @@ protected:
     ImageStore store{package, blocks};
 };
 
-TEST_F(ImageStoreTest, StartsEmpty) {
+TEST_F(ImageStoreTest, StartsEmpty)
+{
     ExpectNothingAllocated();
     EXPECT_EQ(store.progressBaseMs(1), 0u);
     EXPECT_EQ(store.progressBaseMs(2), 0u);
     EXPECT_EQ(store.activeProgressBaseMs(), 0u);
 }
 
-TEST_F(ImageStoreTest, LoadsTheCarriedKindsOfSetTwoThenSetOne) {
+TEST_F(ImageStoreTest, LoadsTheCarriedKindsOfSetTwoThenSetOne)
+{
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
     for (int kind = 0; kind < kKindCount; ++kind) {
         EXPECT_EQ(store.image(1, kind).length, kFakeLength[kind]);
@@ -81,7 +91,8 @@ TEST_F(ImageStoreTest, LoadsTheCarriedKindsOfSetTwoThenSetOne) {
     EXPECT_EQ(store.progressBaseMs(2), 3'000u);
 }
 
-TEST_F(ImageStoreTest, TimeBaseCountsEveryLoadedKindOfTheSet) {
+TEST_F(ImageStoreTest, TimeBaseCountsEveryLoadedKindOfTheSet)
+{
     KindFlags flags{};
     flags[1] = {true, false, false, true};  // set 2: DATA1 and DATA4
     ASSERT_TRUE(store.LoadImages(flags));
@@ -95,9 +106,10 @@ struct FailingLoad {
     int missingBlock;  // 0: none
 };
 
-class ImageStoreFailingLoad : public ImageStoreTest, public testing::WithParamInterface<FailingLoad> {};
+class ImageStoreFailingLoad : public ImageStoreTest, public ::testing::WithParamInterface<FailingLoad> {};
 
-TEST_P(ImageStoreFailingLoad, ReleasesEverythingItLoaded) {
+TEST_P(ImageStoreFailingLoad, ReleasesEverythingItLoaded)
+{
     blocks.blocks.erase(GetParam().missingBlock);
     EXPECT_FALSE(store.LoadImages(GetParam().flags));
     ExpectNothingAllocated();
@@ -105,13 +117,15 @@ TEST_P(ImageStoreFailingLoad, ReleasesEverythingItLoaded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ImageStoreFailingLoad,
-    testing::Values(FailingLoad{"Set1CarriesData3", KindFlags{{{true, true, true, true}, {}}}, 0},
-                    FailingLoad{"Set2CarriesData3AfterData1", KindFlags{{{true, true, false, true}, {true, false, true}}}, 0},
-                    FailingLoad{"Data4BlockMissing", KindFlags{{{true, true, false, true}, {}}}, 131},
-                    FailingLoad{"Data2BlockEmpty", KindFlags{{{true, true, false, true}, {}}}, 133}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    ::testing::Values(FailingLoad{"Set1CarriesData3", KindFlags{{{true, true, true, true}, {}}}, 0},
+                      FailingLoad{"Set2CarriesData3AfterData1",
+                                  KindFlags{{{true, true, false, true}, {true, false, true}}}, 0},
+                      FailingLoad{"Data4BlockMissing", KindFlags{{{true, true, false, true}, {}}}, 131},
+                      FailingLoad{"Data2BlockEmpty", KindFlags{{{true, true, false, true}, {}}}, 133}),
+    CaseName());
 
-TEST_F(ImageStoreTest, AnEmptyBlockReadsAsMissing) {
+TEST_F(ImageStoreTest, AnEmptyBlockReadsAsMissing)
+{
     blocks.blocks[130].clear();
     FirmwareImage image;
     EXPECT_FALSE(store.LoadImageResource(0, image));
@@ -119,7 +133,8 @@ TEST_F(ImageStoreTest, AnEmptyBlockReadsAsMissing) {
     EXPECT_EQ(image.data(), nullptr);
 }
 
-TEST_F(ImageStoreTest, LoadImageResourceFindsEachKindsBlock) {
+TEST_F(ImageStoreTest, LoadImageResourceFindsEachKindsBlock)
+{
     for (int kind = -1; kind <= kKindCount; ++kind) {
         FirmwareImage image;
         const bool exists = kind >= 0 && kind < kKindCount && kFakeLength[kind] != 0;
@@ -128,7 +143,8 @@ TEST_F(ImageStoreTest, LoadImageResourceFindsEachKindsBlock) {
     }
 }
 
-TEST_F(ImageStoreTest, ImagesAreTheEmbeddedBytesThemselves) {
+TEST_F(ImageStoreTest, ImagesAreTheEmbeddedBytesThemselves)
+{
     // Nothing is copied: a download holds no memory for its images.
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
     store.SelectActiveImages(1);
@@ -138,7 +154,8 @@ TEST_F(ImageStoreTest, ImagesAreTheEmbeddedBytesThemselves) {
     }
 }
 
-TEST_F(ImageStoreTest, ActiveImagesAreThoseOfTheChosenSet) {
+TEST_F(ImageStoreTest, ActiveImagesAreThoseOfTheChosenSet)
+{
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
     store.SelectActiveImages(1);
     for (int kind = 0; kind < kKindCount; ++kind) {
@@ -160,7 +177,8 @@ TEST_F(ImageStoreTest, ActiveImagesAreThoseOfTheChosenSet) {
     EXPECT_EQ(store.image(1, 0).length, 3u) << "set images stay loaded";
 }
 
-TEST_F(ImageStoreTest, FreeImagesReleasesAllAndIsHarmlessTwice) {
+TEST_F(ImageStoreTest, FreeImagesReleasesAllAndIsHarmlessTwice)
+{
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
     store.SelectActiveImages(1);
     store.FreeImages();
@@ -170,7 +188,8 @@ TEST_F(ImageStoreTest, FreeImagesReleasesAllAndIsHarmlessTwice) {
     EXPECT_EQ(store.progressBaseMs(1), 78'000u) << "time bases stay";
 }
 
-TEST_F(ImageStoreTest, ASecondAttemptLoadsAfresh) {
+TEST_F(ImageStoreTest, ASecondAttemptLoadsAfresh)
+{
     ASSERT_TRUE(store.LoadImages(FlagsOf(package)));
     store.FreeImages();
     blocks.blocks[130] = {'n', 'e', 'w', '!'};

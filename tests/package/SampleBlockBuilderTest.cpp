@@ -11,19 +11,22 @@
 namespace korvel::tools {
 namespace {
 
-srec::SRecordStream Parse(const std::string& text) {
+srec::SRecordStream Parse(const std::string& text)
+{
     srec::SRecordStream stream;
     stream.Feed(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     stream.Finish();
     return stream;
 }
 
-SampleBlockLayout SmallLayout() {
+SampleBlockLayout SmallLayout()
+{
     // Sections of 5 and 500 bytes in 8-byte records: 5 | 62 x 8, 4; then 16 | 8, 8.
     return {"SMALL.mot", 0, {'H'}, 8, {{0x1000, {5, 500}}, {0x2000, {16}}}, true, 7};
 }
 
-TEST(SampleBlockBuilder, ReachesEveryDataSum) {
+TEST(SampleBlockBuilder, ReachesEveryDataSum)
+{
     const std::uint16_t sums[] = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF, 0x6CA8};
     for (const std::uint16_t sum : sums) {
         const srec::SRecordStream stream = Parse(BuildSampleBlock(SmallLayout(), sum));
@@ -32,7 +35,8 @@ TEST(SampleBlockBuilder, ReachesEveryDataSum) {
     }
 }
 
-TEST(SampleBlockBuilder, CutsRecordsAtSectionEnds) {
+TEST(SampleBlockBuilder, CutsRecordsAtSectionEnds)
+{
     const std::string text = BuildSampleBlock(SmallLayout(), 0x1234);
     const srec::SRecordStream stream = Parse(text);
     EXPECT_EQ(stream.dataByteCount(), 521u);
@@ -44,11 +48,13 @@ TEST(SampleBlockBuilder, CutsRecordsAtSectionEnds) {
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
 }
 
-TEST(SampleBlockBuilder, IsTheSameEveryTime) {
+TEST(SampleBlockBuilder, IsTheSameEveryTime)
+{
     EXPECT_EQ(BuildSampleBlock(SmallLayout(), 0xBEB3), BuildSampleBlock(SmallLayout(), 0xBEB3));
 }
 
-TEST(SampleBlockBuilder, CanLeaveOutTheFinalLineEnd) {
+TEST(SampleBlockBuilder, CanLeaveOutTheFinalLineEnd)
+{
     SampleBlockLayout layout = SmallLayout();
     layout.finalLineEnd = false;
     const std::string text = BuildSampleBlock(layout, 0);
@@ -56,7 +62,8 @@ TEST(SampleBlockBuilder, CanLeaveOutTheFinalLineEnd) {
     EXPECT_TRUE(Parse(text).complete());
 }
 
-TEST(SampleBlockBuilder, RefusesADataSumOutOfReach) {
+TEST(SampleBlockBuilder, RefusesADataSumOutOfReach)
+{
     const SampleBlockLayout tiny = {"TINY.mot", 0, {}, 16, {{0, {1}}}, true, 1};
     EXPECT_THROW(BuildSampleBlock(tiny, 0x8000), std::invalid_argument);
 }

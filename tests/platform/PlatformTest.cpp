@@ -1,8 +1,5 @@
-// The operating-system layers: the single-instance name, the file-status probe,
-// the command-line switch, the virtual clock and bounded pipe transfers.
-#include "app/StartupInputs.h"
-#include "platform/ArgumentVector.h"
-#include "platform/FileStatus.h"
+// The operating-system layers: the single-instance name, the virtual clock and
+// bounded pipe transfers.
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
 #include "platform/SingleInstance.h"
@@ -12,10 +9,10 @@
 
 #include <csignal>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace korvel {
 namespace {
@@ -32,64 +29,6 @@ TEST(SingleInstanceTest, SecondClaimFailsUntilTheFirstIsReleased)
     const SingleInstance again(name);
     EXPECT_TRUE(again.Claimed());
 }
-
-class WorkingDirectoryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous_ = std::filesystem::current_path();
-        directory_ = std::filesystem::temp_directory_path() / ("korvel-cwd-" + std::to_string(getpid()));
-        std::filesystem::create_directories(directory_);
-        std::filesystem::current_path(directory_);
-    }
-    void TearDown() override
-    {
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(directory_);
-    }
-
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
-};
-
-TEST_F(WorkingDirectoryTest, MarkerFileIsLookedUpInTheWorkingDirectory)
-{
-    EXPECT_FALSE(FileExists(kSalesMarkerFile));
-    std::ofstream(directory_ / kSalesMarkerFile) << "";
-    EXPECT_TRUE(FileExists(kSalesMarkerFile));
-}
-
-TEST_F(WorkingDirectoryTest, DirectoryNamedLikeTheMarkerCounts)
-{
-    std::filesystem::create_directory(directory_ / kSalesMarkerFile);
-    EXPECT_TRUE(FileExists(kSalesMarkerFile));
-}
-
-struct CommandLineCase {
-    std::string name;
-    std::vector<std::string> arguments;
-    bool forced;
-};
-
-class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
-
-TEST_P(CommandLineTest, OnlyAnExactFirstArgumentSetsTheSwitch)
-{
-    EXPECT_EQ(ParseCommandLine(ArgumentVector(GetParam().arguments)), GetParam().forced);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLineTest,
-    ::testing::Values(CommandLineCase{"Switch", {"korvel-update", "-frcdlm"}, true},
-                      CommandLineCase{"SwitchThenMore", {"korvel-update", "-frcdlm", "more", "args"}, true},
-                      CommandLineCase{"NoArguments", {"korvel-update"}, false},
-                      CommandLineCase{"EmptyVector", {}, false},
-                      CommandLineCase{"UpperCase", {"korvel-update", "-FRCDLM"}, false},
-                      CommandLineCase{"CharacterAppended", {"korvel-update", "-frcdlmx"}, false},
-                      CommandLineCase{"CharacterMissing", {"korvel-update", "-frcdl"}, false},
-                      CommandLineCase{"SecondArgument", {"korvel-update", "other", "-frcdlm"}, false},
-                      CommandLineCase{"LeadingBlank", {"korvel-update", " -frcdlm"}, false}),
-    [](const auto& test) { return test.param.name; });
 
 TEST(VirtualClockTest, TickCountWrapsLikeThe32BitCounter)
 {
@@ -164,8 +103,7 @@ TEST_F(PosixPipeIoTest, WriteCutOffAtItsDeadlineHasHadTheWholeTime)
 {
     // A caller that counts a cut-off write as "past the limit" relies on this.
     std::vector<std::uint8_t> block(4096, 0x53);
-    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {
-    }
+    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {}
     SystemClock clock;
     for (const std::uint32_t timeoutMs : {1U, 7U, 20U}) {
         const std::uint32_t start = clock.TickCount();
@@ -189,19 +127,17 @@ TEST_F(PosixPipeIoTest, TransferCompletesOnceThePeerCatchesUpBetweenSlices)
     // The caller's own work between slices is where a slow printer catches up.
     const std::uint8_t answer[4] = {0xE4, 0x47, 0x44, 0x30};
     std::uint8_t reply[36] = {};
-    EXPECT_EQ(pipes_.Read(fds_[1], reply, sizeof reply, 3000,
-                          [&] { EXPECT_EQ(write(fds_[0], answer, sizeof answer), 4); }),
-              4);
+    EXPECT_EQ(
+        pipes_.Read(fds_[1], reply, sizeof reply, 3000, [&] { EXPECT_EQ(write(fds_[0], answer, sizeof answer), 4); }),
+        4);
 
     std::vector<std::uint8_t> block(4096, 0x53);
-    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {
-    }
+    while (pipes_.Write(fds_[0], block.data(), block.size(), 0, {}) >= 0) {}
     int calls = 0;
     const auto drain = [&] {
         ++calls;
         std::uint8_t sink[4096];
-        while (recv(fds_[1], sink, sizeof sink, MSG_DONTWAIT) > 0) {
-        }
+        while (recv(fds_[1], sink, sizeof sink, MSG_DONTWAIT) > 0) {}
     };
     EXPECT_EQ(pipes_.Write(fds_[0], block.data(), block.size(), 3000, drain), 4096);
     EXPECT_GE(calls, 1);

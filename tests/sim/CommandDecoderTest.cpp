@@ -1,9 +1,8 @@
 // What the simulated printer makes of each kind of transfer on PIPE00.
-#include "sim/CommandDecoder.h"
+#include "sim/model/CommandDecoder.h"
 
 #include "link/PrinterProtocol.h"
-
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,8 @@
 namespace korvel::sim {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using Bytes = std::vector<std::uint8_t>;
 
 template <std::size_t N>
@@ -74,22 +75,40 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"OtherFamily", {0x1B, 0x40}, CommandType::Unknown, {}, "unknown command 1B 40"},
         DecodeCase{"UnknownModeLetter", {0x1B, 0x66, 0x7A, 0x00}, CommandType::Unknown, {}, "unknown mode command"},
         DecodeCase{"ShortModeCommand", {0x1B, 0x66}, CommandType::Malformed, {}, "mode command of 2 bytes"},
-        DecodeCase{"PrepareTooLong", {0x1B, 0x66, 0x65, 0x70, 0x00}, CommandType::Malformed, {}, "5 bytes (4 expected)"},
+        DecodeCase{
+            "PrepareTooLong", {0x1B, 0x66, 0x65, 0x70, 0x00}, CommandType::Malformed, {}, "5 bytes (4 expected)"},
         DecodeCase{"PrepareTooShort", {0x1B, 0x66, 0x65}, CommandType::Malformed, {}, "3 bytes (4 expected)"},
-        DecodeCase{"PrepareUnknownKind", {0x1B, 0x66, 0x65, 0x41}, CommandType::Malformed, {}, "unknown kind letter 0x41"},
-        DecodeCase{"StartWithoutPadding", {0x1B, 0x66, 0x73, 0x70}, CommandType::Malformed, {}, "4 bytes (512 expected)"},
-        DecodeCase{"StartDirtyPadding", WithByte(StartCommand(0x70), 300, 0x20), CommandType::Malformed, {},
+        DecodeCase{
+            "PrepareUnknownKind", {0x1B, 0x66, 0x65, 0x41}, CommandType::Malformed, {}, "unknown kind letter 0x41"},
+        DecodeCase{
+            "StartWithoutPadding", {0x1B, 0x66, 0x73, 0x70}, CommandType::Malformed, {}, "4 bytes (512 expected)"},
+        DecodeCase{"StartDirtyPadding",
+                   WithByte(StartCommand(0x70), 300, 0x20),
+                   CommandType::Malformed,
+                   {},
                    "non-zero pad byte at offset 300"},
         DecodeCase{"LeaveWithoutZero", {0x1B, 0x66, 0x72}, CommandType::Malformed, {}, "leave command that is not"},
-        DecodeCase{"EnterWrongCode", WithByte(Of(protocol::kEnterDownloadMode), 5, 0x00), CommandType::Malformed, {},
+        DecodeCase{"EnterWrongCode",
+                   WithByte(Of(protocol::kEnterDownloadMode), 5, 0x00),
+                   CommandType::Malformed,
+                   {},
                    "enter command that is not"},
-        DecodeCase{"InfoWrongParameters", WithByte(Of(protocol::kRequestVersions), 10, 0x14), CommandType::Unknown, {},
+        DecodeCase{"InfoWrongParameters",
+                   WithByte(Of(protocol::kRequestVersions), 10, 0x14),
+                   CommandType::Unknown,
+                   {},
                    "unknown information request"},
-        DecodeCase{"InfoTooShort", {0x1B, 0x47, 0x44, 0x30, 0x00}, CommandType::Malformed, {},
+        DecodeCase{"InfoTooShort",
+                   {0x1B, 0x47, 0x44, 0x30, 0x00},
+                   CommandType::Malformed,
+                   {},
                    "information request of 5 bytes"},
-        DecodeCase{"IdentityAltered", WithByte(Of(protocol::kIdentityRequest), 9, 0x07), CommandType::Malformed, {},
+        DecodeCase{"IdentityAltered",
+                   WithByte(Of(protocol::kIdentityRequest), 9, 0x07),
+                   CommandType::Malformed,
+                   {},
                    "identity request that is not"}),
-    sim::testing::CaseName());
+    CaseName());
 
 }  // namespace
 }  // namespace korvel::sim

@@ -1,13 +1,16 @@
 // The control commands of a running simulator, carried out on a bus of printers.
-#include "sim/ControlCommands.h"
+#include "sim/daemon/ControlCommands.h"
 
-#include "CaseName.h"
 #include "platform/VirtualClock.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel::sim::testing {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 class ControlCommandsTest : public ::testing::Test {
 protected:

@@ -1,12 +1,15 @@
 // The daemon's options: what each sets, and the clear refusals of bad ones.
-#include "sim/DaemonOptions.h"
+#include "sim/daemon/DaemonOptions.h"
 
-#include "CaseName.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel::sim::testing {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 DaemonOptions Parsed(const std::vector<std::string>& args)
 {
@@ -29,14 +32,41 @@ TEST(DaemonOptionsTest, DefaultsToOnePrinterThatNeedsAnUpdate)
 
 TEST(DaemonOptionsTest, SetsTheScenario)
 {
-    const DaemonOptions options = Parsed({"--printers=3", "--model-code", "3c", "--type-letter", "E",
-                                          "--unit-number", "700999", "--error-code", "0x0102", "--printing",
-                                          "--version", "DATA3=453B12/00AB", "--version", "data1=450F12",
-                                          "--restart-ms", "20000", "--erase-ms=100", "--link-rate", "400000",
-                                          "--vendor-id", "1234", "--product-id", "abcd", "--known-image",
-                                          "DATA4=1234/454Z11", "--fault", "never-answer", "--fault",
-                                          "vanish=DATA2:1048576", "--record", "r.jsonl", "--ready-fd", "3",
-                                          "--socket", "/tmp/x.sock"});
+    const DaemonOptions options = Parsed({"--printers=3",
+                                          "--model-code",
+                                          "3c",
+                                          "--type-letter",
+                                          "E",
+                                          "--unit-number",
+                                          "700999",
+                                          "--error-code",
+                                          "0x0102",
+                                          "--printing",
+                                          "--version",
+                                          "DATA3=453B12/00AB",
+                                          "--version",
+                                          "data1=450F12",
+                                          "--restart-ms",
+                                          "20000",
+                                          "--erase-ms=100",
+                                          "--link-rate",
+                                          "400000",
+                                          "--vendor-id",
+                                          "1234",
+                                          "--product-id",
+                                          "abcd",
+                                          "--known-image",
+                                          "DATA4=1234/454Z11",
+                                          "--fault",
+                                          "never-answer",
+                                          "--fault",
+                                          "vanish=DATA2:1048576",
+                                          "--record",
+                                          "r.jsonl",
+                                          "--ready-fd",
+                                          "3",
+                                          "--socket",
+                                          "/tmp/x.sock"});
     const PrinterScenario& s = options.scenario;
     EXPECT_EQ(options.printers, 3);
     EXPECT_EQ(s.modelCode, 0x3C);
@@ -101,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{"VersionOfKindFive", {"--version", "DATA5=450C12"}, "DATA1..DATA4=TEXT"},
                       BadOptionCase{"VersionTooLong", {"--version", "DATA1=450C123"}, "at most 6"},
                       BadOptionCase{"ChecksumNotHex", {"--version", "DATA1=450C12/XYZ"}, "1 to 4 hexadecimal"},
-                      BadOptionCase{"KnownImageWithoutVersion", {"--known-image", "DATA1=6CA8"}, "KIND=CHECKSUM/VERSION"},
+                      BadOptionCase{
+                          "KnownImageWithoutVersion", {"--known-image", "DATA1=6CA8"}, "KIND=CHECKSUM/VERSION"},
                       BadOptionCase{"PrintingWithValue", {"--printing=yes"}, "takes no value"},
                       BadOptionCase{"FaultUnknown", {"--fault", "melt"}, "unknown fault \"melt\""},
                       BadOptionCase{"FaultVanishWithoutPlace", {"--fault", "vanish"}, "needs KIND:BYTES"},

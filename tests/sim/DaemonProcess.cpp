@@ -1,8 +1,8 @@
 #include "DaemonProcess.h"
 
 #include "platform/UniqueFd.h"
-#include "sim/SimClient.h"
-#include "sim/SocketPath.h"
+#include "sim/wire/SimClient.h"
+#include "sim/wire/SocketPath.h"
 
 #include <cerrno>
 #include <chrono>
@@ -31,7 +31,8 @@ std::string ReadUntilClosed(int fd, std::chrono::steady_clock::time_point deadli
     std::string text;
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd entry{fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0) {
             return text;

@@ -3,7 +3,7 @@
 // KORVEL_SIM_SOCKET at that socket for the library in this process.
 #pragma once
 
-#include "sim/SimWire.h"
+#include "sim/wire/SimWire.h"
 
 #include <optional>
 #include <string>

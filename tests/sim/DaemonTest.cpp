@@ -1,6 +1,5 @@
 // The simulator daemon through real sockets: the simulator's libPrnChan.so, the
 // tool's UsbChannel on PosixPipeIo, and the daemon as a child process.
-#include "CaseName.h"
 #include "DaemonProcess.h"
 #include "TestBlocks.h"
 
@@ -11,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
 #include "platform/UniqueFd.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,8 @@
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -306,7 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadStartCase{"UnknownOption", {"--colour", "red"}, 2, "unknown option \"--colour\""},
                       BadStartCase{"BadFault", {"--fault", "explode"}, 2, "unknown fault \"explode\""},
                       BadStartCase{"NotASocket", {"--socket", "/dev/null"}, 1, "exists and is not a socket"},
-                      BadStartCase{"RecordInMissingFolder", {"--record", "/nonexistent/folder/record.jsonl"}, 1,
+                      BadStartCase{"RecordInMissingFolder",
+                                   {"--record", "/nonexistent/folder/record.jsonl"},
+                                   1,
                                    "cannot write the record file"}),
     CaseName());
 

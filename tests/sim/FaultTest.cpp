@@ -1,14 +1,16 @@
 // The faults a simulated printer shows on request, as the tool's channel meets them.
-#include "CaseName.h"
 #include "InProcessFixture.h"
 
 #include "TestBlocks.h"
 #include "link/IdentityQuery.h"
+#include "tests/support/CaseName.h"
 
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
 using korvel::testing::MakeSRecordText;
+using korvel::testing::PrintTo;
 
 const std::string kData2 = MakeSRecordText(0x500000, 8000, 0xBEB3, false);  // about 23 KB of text
 
@@ -115,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReplyFaultTest,
                          ::testing::Values(ReplyFaultCase{"ShortReply", ShortReply(), 0},
                                            ReplyFaultCase{"BadHeader", BadHeader(), 0},
                                            ReplyFaultCase{"NeverAnswer", NeverAnswer(), kCommandTimeoutMs}),
-                         testing::CaseName());
+                         CaseName());
 
 TEST_F(FaultTest, BadHeaderClearsTheDecodedVersions)
 {

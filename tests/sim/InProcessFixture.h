@@ -6,7 +6,7 @@
 #include "link/UsbChannel.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/VirtualClock.h"
-#include "sim/InProcessPrinterHost.h"
+#include "sim/inprocess/InProcessPrinterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,8 @@ protected:
         }
         std::array<char, block> staging{};
         std::copy(text.begin() + static_cast<long>(offset), text.end(), staging.begin());
-        const auto sendLength = static_cast<std::uint32_t>((rest & ~(protocol::kDataPadUnit - 1)) + protocol::kDataPadUnit);
+        const auto sendLength =
+            static_cast<std::uint32_t>((rest & ~(protocol::kDataPadUnit - 1)) + protocol::kDataPadUnit);
         return channel.Write(staging.data(), sendLength) == sendLength;
     }
 

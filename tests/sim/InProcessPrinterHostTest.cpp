@@ -1,14 +1,16 @@
 // The in-process host: printer numbering, handles, virtual time of transfers and
 // the hooks that change a printer at a chosen moment.
-#include "CaseName.h"
 #include "InProcessFixture.h"
 
 #include "TestBlocks.h"
+#include "tests/support/CaseName.h"
 
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
 using korvel::testing::MakeSRecordText;
+using korvel::testing::PrintTo;
 
 using InProcessPrinterHostTest = InProcessFixture;
 
@@ -40,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Buses, PrinterCountTest,
                                            CountCase{"Two", {0x52A7, 0x52A7}, {}, 2},
                                            CountCase{"OtherProductSkipped", {0x1234, 0x52A7}, {}, 1},
                                            CountCase{"UnpluggedSkipped", {0x52A7, 0x52A7}, {0}, 1}),
-                         testing::CaseName());
+                         CaseName());
 
 TEST_F(InProcessPrinterHostTest, NumbersOnlyMatchingPrinters)
 {
@@ -107,8 +109,8 @@ TEST_P(SlicedWaitTest, TimeMovesInSlicesWithTheCallerServedAfterEach)
     channel.SetWhileWaiting([&] { servedAt.push_back(clock.Elapsed()); });
 
     std::array<std::uint8_t, 1000> bytes{};
-    const std::uint32_t moved = c.read ? channel.Read(bytes.data(), 36, c.timeoutMs)
-                                       : channel.Write(bytes.data(), 1000, c.timeoutMs);
+    const std::uint32_t moved =
+        c.read ? channel.Read(bytes.data(), 36, c.timeoutMs) : channel.Write(bytes.data(), 1000, c.timeoutMs);
     EXPECT_EQ(moved != 0, c.succeeds);
     EXPECT_EQ(servedAt, c.servedAt);
     EXPECT_EQ(clock.Elapsed(), c.elapsed);
@@ -122,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SliceCase{"SlowLink", 3000, false, false, 3000, {100, 200, 300, 333}, 333, true},
                       SliceCase{"LinkSlowerThanTheLimit", 3000, false, false, 150, {100, 150}, 150, false},
                       SliceCase{"FastWriteDoesNotWait", 0, false, false, 3000, {}, 0, true}),
-    testing::CaseName());
+    CaseName());
 
 TEST_F(InProcessPrinterHostTest, PrinterGoneDuringAWaitEndsItAtOnce)
 {

@@ -34,7 +34,7 @@ TEST_F(PackageImagesTest, EmbeddedBlocksInstallThePackageVersions)
     }
     const PrinterVersions versions = ReadVersions();
     for (const BlockOfKind& block : kBlocks) {
-        const auto& entry = versions.data[static_cast<std::size_t>(*VersionSlot(block.kind))];
+        const auto& entry = versions.data[static_cast<std::size_t>(*SlotOfKind(block.kind))];
         EXPECT_EQ(entry.Text(), block.version);
         EXPECT_EQ(entry.checksum, block.checksum);
     }

@@ -1,13 +1,16 @@
 // The replies of the simulated printer as the real channel and identity query
 // decode them.
-#include "CaseName.h"
 #include "InProcessFixture.h"
+#include "tests/support/CaseName.h"
 
 #include "link/IdentityQuery.h"
-#include "sim/ReplyBuilder.h"
+#include "sim/model/ReplyBuilder.h"
 
 namespace korvel::sim::testing {
 namespace {
+
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 
 struct IdentityCase {
     const char* name;
@@ -53,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentityCase{"ErrorHighByteOnly", 0x5F, 'A', "601001", 0xFF00, false, "5f", "601001"},
                       IdentityCase{"ShortUnitNumber", 0x5F, 'A', "6010", 0, false, "5f", "6010"},
                       IdentityCase{"LongUnitNumberCut", 0x5F, 'A', "60100199", 0, false, "5f", "601001"}),
-    testing::CaseName());
+    CaseName());
 
 using PrinterAnswersTest = InProcessFixture;
 
@@ -80,8 +83,7 @@ TEST_F(PrinterAnswersTest, RepliesHaveTheProtocolsSizesAndHead)
     const PrinterScenario scenario;
     const Bytes replies[] = {BuildVersionReply(scenario.firmware), BuildStateReply(scenario),
                              BuildIdentityReply(scenario)};
-    const std::size_t sizes[] = {protocol::kVersionReplySize, protocol::kStateReplySize,
-                                 protocol::kIdentityReplySize};
+    const std::size_t sizes[] = {protocol::kVersionReplySize, protocol::kStateReplySize, protocol::kIdentityReplySize};
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_EQ(replies[i].size(), sizes[i]);
         EXPECT_TRUE(std::equal(protocol::kInfoReplyHead.begin(), protocol::kInfoReplyHead.end(), replies[i].begin()));

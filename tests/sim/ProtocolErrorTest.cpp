@@ -1,14 +1,16 @@
 // Every way a host can break the printer's protocol is recorded as a protocol
 // error with a text that says what happened.
-#include "CaseName.h"
 #include "InProcessFixture.h"
 
 #include "TestBlocks.h"
+#include "tests/support/CaseName.h"
 
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
 using korvel::testing::MakeSRecordText;
+using korvel::testing::PrintTo;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string kImage = MakeSRecordText(0x80000, 200, 0x6CA8);
@@ -72,33 +74,47 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProtocolErrorTest,
     ::testing::Values(
         ErrorCase{"UnknownCommand", false, false, {{0x1B, 0x7A, 0x01}}, "unknown command 1B 7A 01"},
-        ErrorCase{"UnknownInformationRequest", false, false,
-                  {{0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04}}, "unknown information request"},
+        ErrorCase{"UnknownInformationRequest",
+                  false,
+                  false,
+                  {{0x1B, 0x47, 0x44, 0x30, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0x04}},
+                  "unknown information request"},
         ErrorCase{"MalformedPrepare", true, false, {{0x1B, 0x66, 0x65, 0x70, 0x00}}, "prepare command of 5 bytes"},
         ErrorCase{"EmptyTransfer", false, false, {{}}, "empty transfer"},
         ErrorCase{"DataWithoutStart", true, false, {Text(kImage)}, "data without a start command"},
-        ErrorCase{"StrayDataReportedOncePerStretch", true, false, {Text("S0"), Text("S3"), Text("S7")},
+        ErrorCase{"StrayDataReportedOncePerStretch",
+                  true,
+                  false,
+                  {Text("S0"), Text("S3"), Text("S7")},
                   "data without a start command"},
         ErrorCase{"DataInNormalMode", false, false, {Text(kImage)}, "outside download mode"},
-        ErrorCase{"PrepareInNormalMode", false, false, {{0x1B, 0x66, 0x65, 0x74}}, "prepare DATA2 outside download mode"},
-        ErrorCase{"LeaveInNormalMode", false, false,
+        ErrorCase{
+            "PrepareInNormalMode", false, false, {{0x1B, 0x66, 0x65, 0x74}}, "prepare DATA2 outside download mode"},
+        ErrorCase{"LeaveInNormalMode",
+                  false,
+                  false,
                   {{protocol::kLeaveDownloadMode.begin(), protocol::kLeaveDownloadMode.end()}},
                   "leave download mode outside download mode"},
-        ErrorCase{"StartWithoutPrepare", true, false, {[] {
+        ErrorCase{"StartWithoutPrepare",
+                  true,
+                  false,
+                  {[] {
                       Bytes start(protocol::kStartDataSize, 0);
                       start[0] = 0x1B, start[1] = 0x66, start[2] = 0x73, start[3] = 0x74;
                       return start;
                   }()},
                   "start DATA2 without a prepare command"},
         ErrorCase{"BadRecordChecksum", true, true, {Text(WithBadChecksum(kImage))}, "record checksum"},
-        ErrorCase{"BadRecordThenMoreData", true, true,
-                  {Text(WithBadChecksum(kImage)), Text(kImage), Text(kImage)}, "line 2: record checksum"},
+        ErrorCase{"BadRecordThenMoreData",
+                  true,
+                  true,
+                  {Text(WithBadChecksum(kImage)), Text(kImage), Text(kImage)},
+                  "line 2: record checksum"},
         ErrorCase{"LowerCaseHex", true, true, {Text(Replace(kImage, "S00300", "S003a0"))}, "lower-case"},
         ErrorCase{"MissingS0", true, true, {Text(kImage.substr(kImage.find("\r\n") + 2))}, "not S0"},
-        ErrorCase{"DataEndsBeforeS7", true, true, {Text(kImage.substr(0, kImage.size() / 2))},
-                  "ended after"},
+        ErrorCase{"DataEndsBeforeS7", true, true, {Text(kImage.substr(0, kImage.size() / 2))}, "ended after"},
         ErrorCase{"DataAfterS7", true, true, {Text(kImage), Text("S30500")}, "data after the S7 record"}),
-    testing::CaseName());
+    CaseName());
 
 }  // namespace
 }  // namespace korvel::sim::testing

@@ -1,6 +1,6 @@
 // The record file's JSON lines: every field a test reads, and texts escaped so
 // that each line stays one valid object.
-#include "sim/RecordFile.h"
+#include "sim/daemon/RecordFile.h"
 
 #include <gtest/gtest.h>
 

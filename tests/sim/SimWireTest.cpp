@@ -1,15 +1,17 @@
 // The simulator's socket messages: what one side encodes the other decodes, and
 // bytes that are not a request are refused without harm.
-#include "sim/SimWire.h"
+#include "sim/wire/SimWire.h"
 
-#include "CaseName.h"
-#include "sim/SocketPath.h"
+#include "sim/wire/SocketPath.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace korvel::sim::testing {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using wire::Message;
 using wire::Request;
 using wire::RequestType;
@@ -116,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRequestCase{"TooManyIds", Changed(ValidOpen(), 12, 200), "200 product ids"},
                       BadRequestCase{"NameLongerThanPacket", Changed(ValidOpen(), 15, 30), "bad pipe name"},
                       BadRequestCase{"TrailingBytes", Appended(ValidOpen(), 0), "trailing bytes"},
-                      BadRequestCase{"UnendedControlWord", {'K', 'Q', '7', 'S', 1, 3, 'l', 'i', 's', 't'},
-                                     "not ended"}),
+                      BadRequestCase{
+                          "UnendedControlWord", {'K', 'Q', '7', 'S', 1, 3, 'l', 'i', 's', 't'}, "not ended"}),
     CaseName());
 
 struct PathCase {

@@ -1,6 +1,6 @@
 // The record of transfers: its clock across the tick counter's wrap, the protocol
 // error summary and the entry limit of a long-running daemon.
-#include "sim/TransferRecord.h"
+#include "sim/model/TransferRecord.h"
 
 #include "platform/VirtualClock.h"
 

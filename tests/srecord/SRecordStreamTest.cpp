@@ -1,6 +1,7 @@
 // The streaming S-record checker against well-formed and broken texts, fed whole
 // and in pieces.
 #include "srecord/SRecordStream.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,12 @@
 namespace korvel::srec {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
+
 // One record with a correct count byte and checksum.
-std::string Record(char type, std::uint32_t address, int addressBytes, const std::vector<std::uint8_t>& data) {
+std::string Record(char type, std::uint32_t address, int addressBytes, const std::vector<std::uint8_t>& data)
+{
     std::vector<std::uint8_t> bytes;
     bytes.push_back(static_cast<std::uint8_t>(addressBytes + data.size() + 1));
     for (int i = addressBytes - 1; i >= 0; --i) {
@@ -50,7 +55,8 @@ struct Result {
     std::size_t records;
 };
 
-Result Parse(const std::string& text, std::size_t chunk = 0) {
+Result Parse(const std::string& text, std::size_t chunk = 0)
+{
     SRecordStream stream;
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     if (chunk == 0) {
@@ -61,11 +67,12 @@ Result Parse(const std::string& text, std::size_t chunk = 0) {
         }
     }
     stream.Finish();
-    return {stream.complete(), stream.failed(),     stream.errorLine(),    stream.errorText(),
+    return {stream.complete(), stream.failed(),        stream.errorLine(),  stream.errorText(),
             stream.dataSum(),  stream.dataByteCount(), stream.recordCount()};
 }
 
-TEST(SRecordStream, AcceptsAWellFormedBlock) {
+TEST(SRecordStream, AcceptsAWellFormedBlock)
+{
     const Result r = Parse(kValid);
     EXPECT_TRUE(r.complete) << r.errorText;
     EXPECT_FALSE(r.failed);
@@ -75,7 +82,8 @@ TEST(SRecordStream, AcceptsAWellFormedBlock) {
     EXPECT_EQ(r.records, 4u);
 }
 
-TEST(SRecordStream, GivesTheSameResultWhereverTheChunksAreCut) {
+TEST(SRecordStream, GivesTheSameResultWhereverTheChunksAreCut)
+{
     for (std::size_t split = 0; split <= kValid.size(); ++split) {
         SRecordStream stream;
         const auto* data = reinterpret_cast<const std::uint8_t*>(kValid.data());
@@ -93,7 +101,8 @@ TEST(SRecordStream, GivesTheSameResultWhereverTheChunksAreCut) {
     }
 }
 
-TEST(SRecordStream, IsCompleteAsSoonAsTheS7RecordEnds) {
+TEST(SRecordStream, IsCompleteAsSoonAsTheS7RecordEnds)
+{
     SRecordStream stream;
     const std::string beforeEnd = kHeader + "\r\n" + kData1 + "\r\n" + kEnd;
     stream.Feed(reinterpret_cast<const std::uint8_t*>(beforeEnd.data()), beforeEnd.size());
@@ -108,9 +117,10 @@ struct EndingCase {
     std::string tail;  // what follows the S7 record text
 };
 
-class SRecordStreamEnding : public testing::TestWithParam<EndingCase> {};
+class SRecordStreamEnding : public ::testing::TestWithParam<EndingCase> {};
 
-TEST_P(SRecordStreamEnding, IsAccepted) {
+TEST_P(SRecordStreamEnding, IsAccepted)
+{
     const std::string text = kHeader + "\r\n" + kData1 + "\r\n" + kEnd + GetParam().tail;
     for (std::size_t chunk : {0u, 1u, 5u}) {
         const Result r = Parse(text, chunk);
@@ -118,13 +128,13 @@ TEST_P(SRecordStreamEnding, IsAccepted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, SRecordStreamEnding,
-    testing::Values(EndingCase{"LineEnd", "\r\n"}, EndingCase{"NoLineEnd", ""},
-                    EndingCase{"ZeroPaddingWithoutLineEnd", std::string(4000, '\0')},
-                    EndingCase{"ZeroPaddingAfterLineEnd", "\r\n" + std::string(17, '\0')},
-                    EndingCase{"BlankLinesAndPadding", "\r\n\r\n" + std::string(3, '\0') + "\r\n"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, SRecordStreamEnding,
+                         ::testing::Values(EndingCase{"LineEnd", "\r\n"}, EndingCase{"NoLineEnd", ""},
+                                           EndingCase{"ZeroPaddingWithoutLineEnd", std::string(4000, '\0')},
+                                           EndingCase{"ZeroPaddingAfterLineEnd", "\r\n" + std::string(17, '\0')},
+                                           EndingCase{"BlankLinesAndPadding",
+                                                      "\r\n\r\n" + std::string(3, '\0') + "\r\n"}),
+                         CaseName());
 
 struct BrokenCase {
     const char* name;
@@ -133,9 +143,10 @@ struct BrokenCase {
     const char* errorPart;  // a piece of the error text
 };
 
-class SRecordStreamBroken : public testing::TestWithParam<BrokenCase> {};
+class SRecordStreamBroken : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(SRecordStreamBroken, FailsAtTheFaultyLine) {
+TEST_P(SRecordStreamBroken, FailsAtTheFaultyLine)
+{
     const BrokenCase& c = GetParam();
     for (std::size_t chunk : {0u, 1u, 3u}) {
         const Result r = Parse(c.text, chunk);
@@ -146,12 +157,14 @@ TEST_P(SRecordStreamBroken, FailsAtTheFaultyLine) {
     }
 }
 
-std::string WithByte(std::string record, std::size_t at, char c) {
+std::string WithByte(std::string record, std::size_t at, char c)
+{
     record[at] = c;
     return record;
 }
 
-std::string Lines(std::initializer_list<std::string> records) {
+std::string Lines(std::initializer_list<std::string> records)
+{
     std::string text;
     for (const auto& r : records) {
         text += r + "\r\n";
@@ -162,7 +175,7 @@ std::string Lines(std::initializer_list<std::string> records) {
 // kData1 is "S3082C0000" "0102FF" + checksum; its checksum sits at 16..17.
 INSTANTIATE_TEST_SUITE_P(
     Faults, SRecordStreamBroken,
-    testing::Values(
+    ::testing::Values(
         BrokenCase{"BadChecksum", Lines({kHeader, WithByte(kData1, 17, kData1[17] == '0' ? '1' : '0'), kEnd}), 2,
                    "checksum"},
         BrokenCase{"LowerCaseHex", Lines({kHeader, WithByte(kData1, 14, 'f'), kEnd}), 2, "lower-case"},
@@ -171,8 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"SecondS0", Lines({kHeader, kData1, kHeader, kEnd}), 3, "S0 record after"},
         BrokenCase{"DataAfterS7", Lines({kHeader, kEnd, kData1}), 3, "after the S7"},
         BrokenCase{"GarbageInPaddingAfterS7", kHeader + "\r\n" + kEnd + std::string(3, '\0') + "x", 2, "after the S7"},
-        BrokenCase{"MissingS7", Lines({kHeader, kData1}), 3, "no S7"},
-        BrokenCase{"Empty", "", 1, "no records"},
+        BrokenCase{"MissingS7", Lines({kHeader, kData1}), 3, "no S7"}, BrokenCase{"Empty", "", 1, "no records"},
         BrokenCase{"S1Record", Lines({kHeader, Record('1', 0x1000, 2, {1}), kEnd}), 2, "S1 records"},
         BrokenCase{"S9Termination", Lines({kHeader, kData1, Record('9', 0, 2, {})}), 3, "S9 records"},
         BrokenCase{"S7WithData", Lines({kHeader, Record('7', 0, 4, {1})}), 2, "exactly a 4-byte address"},
@@ -186,9 +198,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ShortRecord", Lines({kHeader, "S3", kEnd}), 2, "too short"},
         BrokenCase{"EndsWithCarriageReturn", kHeader + "\r\n" + kEnd + "\r", 2, "carriage return"},
         BrokenCase{"OverlongRecord", kHeader + "\r\nS3" + std::string(600, '0'), 2, "longer than"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+    CaseName());
 
-TEST(SRecordStream, KeepsTheFirstErrorAndIgnoresTheRest) {
+TEST(SRecordStream, KeepsTheFirstErrorAndIgnoresTheRest)
+{
     SRecordStream stream;
     const std::string text = Lines({kHeader, WithByte(kData1, 14, 'f'), "garbage", kEnd});
     stream.Feed(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -198,7 +211,8 @@ TEST(SRecordStream, KeepsTheFirstErrorAndIgnoresTheRest) {
     EXPECT_EQ(stream.recordCount(), 1u);
 }
 
-TEST(SRecordStream, DataSumWrapsAtSixteenBits) {
+TEST(SRecordStream, DataSumWrapsAtSixteenBits)
+{
     // 300 records of sixteen 0xFF bytes: 1,224,000, which is 0xAD40 modulo 0x10000.
     std::string text = kHeader + "\r\n";
     for (std::uint32_t i = 0; i < 300; ++i) {
@@ -212,7 +226,8 @@ TEST(SRecordStream, DataSumWrapsAtSixteenBits) {
     EXPECT_EQ(r.records, 302u);
 }
 
-TEST(SRecordStream, FeedingAfterFinishIsAnError) {
+TEST(SRecordStream, FeedingAfterFinishIsAnError)
+{
     SRecordStream stream;
     stream.Feed(reinterpret_cast<const std::uint8_t*>(kValid.data()), kValid.size());
     stream.Finish();

@@ -1,5 +1,7 @@
 #include "FakeToolkit.h"
 
+#include "ui/ControlIds.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,7 +11,8 @@ namespace {
 class FakeProgressWindow final : public ProgressWindowView {
 public:
     FakeProgressWindow(std::shared_ptr<FakeProgressState> state, int& openCount)
-        : state_(std::move(state)), openCount_(openCount) {}
+        : state_(std::move(state)), openCount_(openCount)
+    {}
     ~FakeProgressWindow() override
     {
         state_->destroyed = true;
@@ -31,7 +34,7 @@ public:
     void SetControlText(int id, const std::string& text) override
     {
         state_->texts[id] = text;
-        if (id == 1004) {
+        if (id == ctl::kProgressPercent) {
             state_->percentTexts.push_back(text);
         }
     }
@@ -92,7 +95,7 @@ std::unique_ptr<ProgressWindowView> FakeToolkit::CreateProgressWindow()
     }
     auto state = std::make_shared<FakeProgressState>();
     // The template's initial percentage text.
-    state->texts[1004] = " 0 %";
+    state->texts[ctl::kProgressPercent] = " 0 %";
     progressWindows.push_back(state);
     ++openProgressWindows;
     maxOpenProgressWindows = std::max(maxOpenProgressWindows, openProgressWindows);
@@ -141,8 +144,8 @@ void FakeToolkit::DeliverPosted()
     }
 }
 
-void FakeToolkit::ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption,
-                                 const std::string& text, MessageIcon icon)
+void FakeToolkit::ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
+                                 MessageIcon icon)
 {
     ShownMessage shown{messageId, owner, caption, text, icon};
     if (onMessage) {

@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
+#include <type_traits>
 
 namespace korvel {
 namespace {
+
+// One value per data kind, DATA1..DATA4.
+using KindIds = std::remove_const_t<decltype(ctl::kPackageVersion)>;
 
 // The id-less control whose top-left corner is at x, y.
 const DialogControl* ControlAt(const DialogTemplate& dialog, int x, int y)
@@ -31,8 +36,8 @@ TEST(DialogTemplates, FoundByIdWithTheirCaptionFontAndSize)
         int width;
         int height;
     };
-    for (const Case& c : {Case{100, "About", 251, 71}, Case{102, "KORVEL QL-7 Update Tool", 258, 276},
-                          Case{103, "", 176, 80}}) {
+    for (const Case& c :
+         {Case{100, "About", 251, 71}, Case{102, "KORVEL QL-7 Update Tool", 258, 276}, Case{103, "", 176, 80}}) {
         const DialogTemplate* dialog = FindDialogTemplate(c.id);
         ASSERT_NE(dialog, nullptr) << c.id;
         EXPECT_EQ(dialog->id, c.id);
@@ -43,6 +48,40 @@ TEST(DialogTemplates, FoundByIdWithTheirCaptionFontAndSize)
         EXPECT_EQ(dialog->height, c.height);
     }
     EXPECT_EQ(FindDialogTemplate(101), nullptr);
+}
+
+// The one place that writes the control ids' numbers out again, on purpose: the
+// layout tables publish them, and the code and the other tests use the names.
+TEST(ControlIds, KeepTheNumbersOfTheLayoutTables)
+{
+    const struct {
+        const char* name;
+        const KindIds& ids;
+        KindIds numbers;
+    } columns[] = {
+        {"package versions", ctl::kPackageVersion, {1005, 1006, 1007, 1020}},
+        {"package checksums", ctl::kPackageChecksum, {1003, 1008, 1011, 1021}},
+        {"before versions", ctl::kBeforeVersion, {1014, 1016, 1018, 1022}},
+        {"before checksums", ctl::kBeforeChecksum, {1015, 1017, 1019, 1023}},
+        {"after versions", ctl::kAfterVersion, {1004, 1010, 1012, 1024}},
+        {"after checksums", ctl::kAfterChecksum, {1002, 1009, 1013, 1025}},
+    };
+    for (const auto& column : columns) {
+        EXPECT_EQ(column.ids, column.numbers) << column.name;
+    }
+    const struct {
+        const char* name;
+        int id;
+        int number;
+    } controls[] = {
+        {"Download", ctl::kDownloadButton, 1000},    {"progress message", ctl::kProgressMessage, 1005},
+        {"percentage", ctl::kProgressPercent, 1004}, {"progress bar", ctl::kProgressBar, 1003},
+        {"Cancel", ctl::kProgressCancel, 2},         {"About OK", dlg::kAboutOk, 1},
+        {"About detail", dlg::kAboutDetail, 1001},
+    };
+    for (const auto& control : controls) {
+        EXPECT_EQ(control.id, control.number) << control.name;
+    }
 }
 
 TEST(DialogTemplates, ControlIdsAreUniqueWithinEachTemplate)
@@ -64,9 +103,9 @@ TEST(MainWindowTemplate, EveryRowHasItsLabelColonAndTwoSunkenEmptyFields)
     const char* const labels[] = {"DATA1(M)", "DATA2(T)", "DATA3(F)", "DATA4(M)"};
     struct Area {
         const char* name;
-        int rowY[4];
-        const std::array<int, 4>& versionIds;
-        const std::array<int, 4>& checksumIds;
+        KindIds rowY;
+        const KindIds& versionIds;
+        const KindIds& checksumIds;
         int lastColonX;
     };
     const Area areas[] = {
@@ -93,7 +132,8 @@ TEST(MainWindowTemplate, EveryRowHasItsLabelColonAndTwoSunkenEmptyFields)
             EXPECT_EQ(colon->width, 8);
             EXPECT_EQ(colon->height, 8);
 
-            for (const auto& [id, x] : {std::pair{area.versionIds[kind], 104}, std::pair{area.checksumIds[kind], 175}}) {
+            for (const auto& [id, x] :
+                 {std::pair{area.versionIds[kind], 104}, std::pair{area.checksumIds[kind], 175}}) {
                 const DialogControl* field = FindControl(main, id);
                 ASSERT_NE(field, nullptr) << id;
                 EXPECT_EQ(field->kind, ControlKind::StaticText);
@@ -117,12 +157,12 @@ TEST(MainWindowTemplate, HeadingsAndDownloadButton)
         int x, y, width;
         TextAlignment alignment;
     };
-    for (const Heading& h : {Heading{"Download Ver.1.30", 14, 11, 129, TextAlignment::Left},
-                             Heading{"Version", 104, 17, 50, TextAlignment::Centre},
-                             Heading{"Check sum", 175, 17, 50, TextAlignment::Centre},
-                             Heading{"Data in Printer", 14, 88, 129, TextAlignment::Left},
-                             Heading{"Before", 21, 100, 72, TextAlignment::Left},
-                             Heading{"After", 21, 172, 72, TextAlignment::Left}}) {
+    for (const Heading& h :
+         {Heading{"Download Ver.1.30", 14, 11, 129, TextAlignment::Left},
+          Heading{"Version", 104, 17, 50, TextAlignment::Centre},
+          Heading{"Check sum", 175, 17, 50, TextAlignment::Centre},
+          Heading{"Data in Printer", 14, 88, 129, TextAlignment::Left},
+          Heading{"Before", 21, 100, 72, TextAlignment::Left}, Heading{"After", 21, 172, 72, TextAlignment::Left}}) {
         const DialogControl* control = ControlAt(main, h.x, h.y);
         ASSERT_NE(control, nullptr) << h.text;
         EXPECT_EQ(control->text, h.text);
@@ -153,12 +193,28 @@ struct ControlCase {
 TEST(DialogTemplates, ProgressAndAboutControls)
 {
     const ControlCase cases[] = {
-        {103, 1005, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
-        {103, 1004, ControlKind::StaticText, " 0 %", 79, 31, 18, 8, {.alignment = TextAlignment::Centre}},
-        {103, 1003, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
-        {103, 2, ControlKind::PushButton, "Cancel", 63, 59, 50, 14, {.defaultButton = true, .hidden = true}},
+        {103, ctl::kProgressMessage, ControlKind::StaticText, "", 6, 7, 164, 16, {.alignment = TextAlignment::Centre}},
+        {103,
+         ctl::kProgressPercent,
+         ControlKind::StaticText,
+         " 0 %",
+         79,
+         31,
+         18,
+         8,
+         {.alignment = TextAlignment::Centre}},
+        {103, ctl::kProgressBar, ControlKind::ProgressBar, "", 11, 42, 154, 10, {.border = true}},
+        {103,
+         ctl::kProgressCancel,
+         ControlKind::PushButton,
+         "Cancel",
+         63,
+         59,
+         50,
+         14,
+         {.defaultButton = true, .hidden = true}},
         {100, dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32, {.alignment = TextAlignment::Centre}},
-        {100, 1, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
+        {100, dlg::kAboutOk, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE("template " + std::to_string(c.templateId) + " control " + std::to_string(c.id));

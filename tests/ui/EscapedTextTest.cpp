@@ -1,5 +1,6 @@
 // The one escaping of outside text for the log, and the message box's log line
 // built around it.
+#include "tests/support/CaseName.h"
 #include "ui/EscapedText.h"
 #include "ui/Toolkit.h"
 
@@ -10,16 +11,14 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
+
 struct EscapeCase {
     const char* name;
     std::string text;
     std::string escaped;
 };
-
-void PrintTo(const EscapeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class EscapedTextCases : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -28,19 +27,17 @@ TEST_P(EscapedTextCases, WritesOnlyPrintableAscii)
     EXPECT_EQ(EscapedText(GetParam().text), GetParam().escaped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, EscapedTextCases,
-    ::testing::Values(EscapeCase{"Version", "450F12", "450F12"},
-                      EscapeCase{"Empty", "", ""},
-                      EscapeCase{"SpaceAndTilde", " ~", " ~"},
-                      EscapeCase{"Backslash", "a\\b", "a\\\\b"},
-                      EscapeCase{"LineBreaks", "\r\n", "\\x0D\\x0A"},
-                      EscapeCase{"ZeroByte", std::string("a\0b", 3), "a\\x00b"},
-                      EscapeCase{"TerminalEscape", "\x1b[2J", "\\x1B[2J"},
-                      EscapeCase{"Delete", "\x7f", "\\x7F"},
-                      EscapeCase{"HighBytes", "\x80\xc3\xa9\xff", "\\x80\\xC3\\xA9\\xFF"},
-                      EscapeCase{"EscapedLooksEscapedAgain", "\\x0A", "\\\\x0A"}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bytes, EscapedTextCases,
+                         ::testing::Values(EscapeCase{"Version", "450F12", "450F12"}, EscapeCase{"Empty", "", ""},
+                                           EscapeCase{"SpaceAndTilde", " ~", " ~"},
+                                           EscapeCase{"Backslash", "a\\b", "a\\\\b"},
+                                           EscapeCase{"LineBreaks", "\r\n", "\\x0D\\x0A"},
+                                           EscapeCase{"ZeroByte", std::string("a\0b", 3), "a\\x00b"},
+                                           EscapeCase{"TerminalEscape", "\x1b[2J", "\\x1B[2J"},
+                                           EscapeCase{"Delete", "\x7f", "\\x7F"},
+                                           EscapeCase{"HighBytes", "\x80\xc3\xa9\xff", "\\x80\\xC3\\xA9\\xFF"},
+                                           EscapeCase{"EscapedLooksEscapedAgain", "\\x0A", "\\\\x0A"}),
+                         CaseName());
 
 TEST(MessageLogLine, WritesLineBreaksAsBackslashN)
 {
@@ -56,7 +53,10 @@ TEST(MessageLogLine, KeepsEscapedPrinterTextAsItIs)
 
 TEST(MessageLogLine, EscapesAnyOtherControlByte)
 {
-    EXPECT_EQ(MessageLogLine("Error", "a\rb\x1b" "c\x7f"), "message: Error: a\\x0Db\\x1Bc\\x7F");
+    EXPECT_EQ(MessageLogLine("Error",
+                             "a\rb\x1b"
+                             "c\x7f"),
+              "message: Error: a\\x0Db\\x1Bc\\x7F");
 }
 
 }  // namespace

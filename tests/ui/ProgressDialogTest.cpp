@@ -81,7 +81,9 @@ TEST_F(ProgressDialogTest, FailedCreationRestoresTheOwnersState)
 TEST_F(ProgressDialogTest, DestroyingANeverCreatedDialogLeavesTheOwnerAlone)
 {
     toolkit.mainWindowEnabled = false;
-    { ProgressDialog progress(toolkit, clock); }
+    {
+        ProgressDialog progress(toolkit, clock);
+    }
     EXPECT_FALSE(toolkit.mainWindowEnabled);
 }
 
@@ -141,8 +143,8 @@ TEST(ProgressDialogOrder, OwnerIsDisabledBeforeTheWindowAppearsAndEnabledBeforeI
         ProgressDialog progress(toolkit, clock, str::kUpgrade);
         ASSERT_TRUE(progress.Create());
     }
-    EXPECT_EQ(toolkit.log, (std::vector<std::string>{"owner disabled", "window created", "owner enabled",
-                                                     "window destroyed"}));
+    EXPECT_EQ(toolkit.log,
+              (std::vector<std::string>{"owner disabled", "window created", "owner enabled", "window destroyed"}));
 }
 
 // ---- Window initialisation ----------------------------------------------------
@@ -214,9 +216,9 @@ TEST_F(ProgressDialogTest, PercentageText)
         std::string text;
     };
     const Case cases[] = {
-        {0, 100, 0, "0%"},      {0, 100, 42, "42%"},  {0, 100, 99, "99%"},   {0, 100, 100, "100%"},
-        {0, 100, 150, "50%"},   {0, 100, 200, "0%"},  {0, 100, -5, "-5%"},   {0, 200, 100, "50%"},
-        {10, 110, 60, "50%"},   {0, 3, 1, "33%"},     {0, 3, 2, "66%"},      {-100, 100, 0, "50%"},
+        {0, 100, 0, "0%"},           {0, 100, 42, "42%"}, {0, 100, 99, "99%"}, {0, 100, 100, "100%"},
+        {0, 100, 150, "50%"},        {0, 100, 200, "0%"}, {0, 100, -5, "-5%"}, {0, 200, 100, "50%"},
+        {10, 110, 60, "50%"},        {0, 3, 1, "33%"},    {0, 3, 2, "66%"},    {-100, 100, 0, "50%"},
         {0, 100, 2147483647, "47%"},  // far outside the range, and no overflow
     };
     for (const Case& c : cases) {
@@ -279,15 +281,11 @@ TEST_F(ProgressDialogTest, PositionIsElapsedTimeOverBudget)
         int pos;
     };
     const Case cases[] = {
-        {1000, 1000, 0, 0},
-        {1000, 1000, 9, 0},
-        {1000, 1000, 10, 1},
-        {1000, 1000, 999, 99},
-        {1000, 96000, 48000, 50},
-        {1000, 7, 3, 42},  // a budget below 100 ms
-        {0xFFFFFF00U, 1000, 500, 50},  // the tick counter wraps between start and now
-        {0xFFFFFFFFU, 200, 1, 0},
-        {1000, 2000000000U, 1000000000U, 50},  // the longest budget the settings allow
+        {1000, 1000, 0, 0},           {1000, 1000, 9, 0},
+        {1000, 1000, 10, 1},          {1000, 1000, 999, 99},
+        {1000, 96000, 48000, 50},     {1000, 7, 3, 42},  // a budget below 100 ms
+        {0xFFFFFF00U, 1000, 500, 50},                    // the tick counter wraps between start and now
+        {0xFFFFFFFFU, 200, 1, 0},     {1000, 2000000000U, 1000000000U, 50},  // the longest budget the settings allow
     };
     for (const Case& c : cases) {
         VirtualClock caseClock(c.startTick);

@@ -73,8 +73,8 @@ void ExpectBuiltFrom(const DialogTemplate& dialogTemplate, const QDialog& dialog
     for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
         const DialogControl& control = dialogTemplate.controls[i];
         const QWidget* widget = controls.entries()[i].widget;
-        SCOPED_TRACE("template " + std::to_string(dialogTemplate.id) + " control #" + std::to_string(i) + " id " +
-                     std::to_string(control.id) + " \"" + std::string(control.text) + "\"");
+        SCOPED_TRACE("template " + std::to_string(dialogTemplate.id) + " control #" + std::to_string(i) + " id "
+                     + std::to_string(control.id) + " \"" + std::string(control.text) + "\"");
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(controls.entries()[i].control, &control);
         EXPECT_EQ(widget->parentWidget(), &dialog);

@@ -179,8 +179,8 @@ struct UserEnd {
 };
 
 const UserEnd kUserEnds[] = {
-    {"Escape", [](QDialog& window) { QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window,
-                                                      Qt::Key_Escape); }},
+    {"Escape",
+     [](QDialog& window) { QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape); }},
     {"CloseBox", [](QDialog& window) { window.windowHandle()->close(); }},
 };
 
@@ -252,13 +252,13 @@ TEST_F(QtToolkitTest, ControlsKeepTheirOwnEnabledStateUnderTheWindows)
 
 TEST_F(QtToolkitTest, UnknownControlsAndNoWindowAreHarmless)
 {
-    toolkit.SetControlText(1005, "x");
-    toolkit.EnableControl(1000, false);
-    toolkit.FocusControl(1000);
+    toolkit.SetControlText(ctl::kPackageVersion[0], "x");
+    toolkit.EnableControl(ctl::kDownloadButton, false);
+    toolkit.FocusControl(ctl::kDownloadButton);
     toolkit.PostMessage(1);
     toolkit.EnableMainWindow(false);
-    EXPECT_EQ(toolkit.ControlText(1005), "");
-    EXPECT_FALSE(toolkit.IsControlEnabled(1000));
+    EXPECT_EQ(toolkit.ControlText(ctl::kPackageVersion[0]), "");
+    EXPECT_FALSE(toolkit.IsControlEnabled(ctl::kDownloadButton));
     EXPECT_FALSE(toolkit.IsMainWindowEnabled());
 
     events.onStart = [this] {
@@ -296,7 +296,8 @@ struct MenuTrigger {
 TEST_F(QtToolkitTest, ContextMenuEndsWithSeparatorAndAbout)
 {
     const MenuTrigger triggers[] = {
-        {"RightClick", [](QDialog& window) { QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(4, 4)); }},
+        {"RightClick",
+         [](QDialog& window) { QTest::mouseClick(window.windowHandle(), Qt::RightButton, {}, QPoint(4, 4)); }},
         {"ContextMenuEvent",
          [](QDialog& window) {
              QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), window.mapToGlobal(QPoint(4, 4)));
@@ -369,7 +370,8 @@ TEST_F(QtToolkitTest, MessageBoxesCarryCaptionTextIconAndOk)
                 answered = true;
                 QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
             });
-            toolkit.ShowMessage(str::kNotConnected, c.owner, "Version Check", "Printer <is> not connected.\nPlease check.", c.icon);
+            toolkit.ShowMessage(str::kNotConnected, c.owner, "Version Check",
+                                "Printer <is> not connected.\nPlease check.", c.icon);
             EXPECT_TRUE(answered);
         }
         toolkit.EnableMainWindow(true);

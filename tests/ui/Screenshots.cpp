@@ -34,8 +34,7 @@ class ScreenshotSession final : public MainWindowEvents {
 public:
     ScreenshotSession(QtToolkit& toolkit, Clock& clock, const QDir& directory)
         : toolkit_(toolkit), clock_(clock), directory_(directory)
-    {
-    }
+    {}
 
     bool OnInitDialog() override
     {

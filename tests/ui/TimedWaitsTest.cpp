@@ -4,6 +4,7 @@
 
 #include "FakeToolkit.h"
 #include "platform/VirtualClock.h"
+#include "tests/support/CaseName.h"
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 
@@ -17,6 +18,8 @@
 namespace korvel {
 namespace {
 
+using korvel::testing::CaseName;
+using korvel::testing::PrintTo;
 using testing::FakeToolkit;
 
 TEST(WaitPumping, WaitsAtLeastTheTimeAfterOneDispatch)
@@ -152,19 +155,18 @@ TEST(SteppedWaits, KeepToTheirLengthThoughEachStepsWorkTakesTime)
 
 INSTANTIATE_TEST_SUITE_P(
     TimedWaits, SteppedWaits,
-    ::testing::Values(
-        StepCase{"WithProgressNoWindowWaitsInOnePiece", false, false, 1000, 100, 1000, 0},
-        StepCase{"WithProgressNoWindowKeepsTheRemainder", false, false, 1050, 100, 1050, 0},
-        StepCase{"WithProgressWindowDropsTheRemainder", false, true, 1050, 100, 1000, 10},
-        StepCase{"WithProgressStepZeroMeansHundred", false, true, 1050, 0, 1000, 10},
-        StepCase{"WithProgressFifteenSecondsInFiftyMs", false, true, 15000, 50, 15000, 300},
-        StepCase{"WithProgressShorterThanAStepWaitsNothing", false, true, 99, 100, 0, 0},
-        StepCase{"InStepsNoWindowDropsTheRemainder", true, false, 1050, 100, 1000, 0},
-        StepCase{"InStepsNoWindowStepZeroMeansHundred", true, false, 250, 0, 200, 0},
-        StepCase{"InStepsWindowAdvancesEachStep", true, true, 1000, 250, 1000, 4},
-        StepCase{"InStepsStepZeroMeansHundred", true, true, 1000, 0, 1000, 10},
-        StepCase{"InStepsZeroTotalWaitsNothing", true, true, 0, 100, 0, 0}),
-    [](const ::testing::TestParamInfo<StepCase>& param) { return param.param.name; });
+    ::testing::Values(StepCase{"WithProgressNoWindowWaitsInOnePiece", false, false, 1000, 100, 1000, 0},
+                      StepCase{"WithProgressNoWindowKeepsTheRemainder", false, false, 1050, 100, 1050, 0},
+                      StepCase{"WithProgressWindowDropsTheRemainder", false, true, 1050, 100, 1000, 10},
+                      StepCase{"WithProgressStepZeroMeansHundred", false, true, 1050, 0, 1000, 10},
+                      StepCase{"WithProgressFifteenSecondsInFiftyMs", false, true, 15000, 50, 15000, 300},
+                      StepCase{"WithProgressShorterThanAStepWaitsNothing", false, true, 99, 100, 0, 0},
+                      StepCase{"InStepsNoWindowDropsTheRemainder", true, false, 1050, 100, 1000, 0},
+                      StepCase{"InStepsNoWindowStepZeroMeansHundred", true, false, 250, 0, 200, 0},
+                      StepCase{"InStepsWindowAdvancesEachStep", true, true, 1000, 250, 1000, 4},
+                      StepCase{"InStepsStepZeroMeansHundred", true, true, 1000, 0, 1000, 10},
+                      StepCase{"InStepsZeroTotalWaitsNothing", true, true, 0, 100, 0, 0}),
+    CaseName());
 
 }  // namespace
 }  // namespace korvel

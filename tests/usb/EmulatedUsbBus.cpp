@@ -2,8 +2,8 @@
 
 #include <umockdev.h>
 
-#include <sys/ioctl.h>
 #include <linux/usbdevice_fs.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -162,10 +162,9 @@ void EmulatedUsbBus::PutOnBus(Device& device)
 {
     // The handler first, so that an open right after the add event is answered.
     umockdev_testbed_attach_ioctl(testbed_, device.devnode.c_str(), handler_, nullptr);
-    const std::string descriptors =
-        Format(kDeviceDescriptor, device.vendorId & 0xFF, device.vendorId >> 8, device.productId & 0xFF,
-               device.productId >> 8)
-        + (device.printer >= 0 ? kPrinterConfiguration : kKeyboardConfiguration);
+    const std::string descriptors = Format(kDeviceDescriptor, device.vendorId & 0xFF, device.vendorId >> 8,
+                                           device.productId & 0xFF, device.productId >> 8)
+                                    + (device.printer >= 0 ? kPrinterConfiguration : kKeyboardConfiguration);
     const std::string description = Format(
         "P: /devices/usb1/1-%d\nN: bus/usb/001/%03d\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
         "E: BUSNUM=001\nE: DEVNUM=%03d\nE: DEVNAME=%s\nA: busnum=1\\n\nA: devnum=%d\\n\nA: speed=480\\n\n"
@@ -462,8 +461,8 @@ void EmulatedUsbBus::FollowPrinter(Device& device)
     }
     while (!device.pendingIn.empty()) {
         HeldUrb& held = device.pendingIn.front();
-        const sim::ReadResult read = model.Read(device.session, sim::PipeKind::Read,
-                                                static_cast<std::size_t>(held.fields().buffer_length));
+        const sim::ReadResult read =
+            model.Read(device.session, sim::PipeKind::Read, static_cast<std::size_t>(held.fields().buffer_length));
         if (read.outcome == sim::ReadResult::Outcome::Nothing) {
             break;
         }

@@ -10,7 +10,7 @@
 // The program must run with umockdev's preload library (LD_PRELOAD).
 #pragma once
 
-#include "sim/PrinterBus.h"
+#include "sim/model/PrinterBus.h"
 
 #include <sys/types.h>
 

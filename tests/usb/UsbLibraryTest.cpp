@@ -7,6 +7,7 @@
 
 #include "link/IdentityQuery.h"
 #include "link/PrinterProtocol.h"
+#include "tests/support/CaseName.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 namespace korvel::testing {
 namespace {
 
+using korvel::testing::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -42,11 +44,6 @@ struct CountCase {
     int expected;
 };
 
-void PrintTo(const CountCase& count, std::ostream* out)
-{
-    *out << count.name;
-}
-
 class CountTest : public UsbBusFixture, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(CountTest, CountsOnlyThePrintersOfTheSelectedIds)
@@ -69,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CountCase{"NoPrinter", {}, {}, 0}, CountCase{"OnePrinter", {3}, {}, 1},
                       CountCase{"TwoPrinters", {3, 2}, {}, 2},
                       CountCase{"KeyboardAndOtherModelIgnored", {4}, {{1, 0x046D, 0xC31C}, {2, 0x1F0C, 0x0001}}, 1}),
-    [](const ::testing::TestParamInfo<CountCase>& param) { return param.param.name; });
+    CaseName());
 
 TEST_F(UsbBusFixture, PrintersAreNumberedByTheirPortNotByWhenTheyAppeared)
 {
@@ -232,7 +229,8 @@ TEST_F(UsbBusFixture, PrinterThatTakesNothingHoldsTheWriterBackAndIsLetGoOnClose
 
     const std::vector<std::uint8_t> block(protocol::kDataBlockSize, 0x30);
     int written = 0;
-    while (written < 10 && channel->Write(block.data(), static_cast<std::uint32_t>(block.size()), 200) == block.size()) {
+    while (written < 10
+           && channel->Write(block.data(), static_cast<std::uint32_t>(block.size()), 200) == block.size()) {
         ++written;
     }
     // One block on the wire and about one in the socket; the next write waits.

@@ -80,8 +80,8 @@ public:
 
 const std::vector<std::string> kFullRun = {
     "state request", "identity request", "enter download mode", "version request",
-    "prepare DATA1",  "start DATA1",      "prepare DATA2",       "start DATA2",
-    "prepare DATA4",  "start DATA4",      "version request",     "leave download mode",
+    "prepare DATA1", "start DATA1",      "prepare DATA2",       "start DATA2",
+    "prepare DATA4", "start DATA4",      "version request",     "leave download mode",
 };
 
 TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
@@ -90,7 +90,8 @@ TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
     const std::size_t checkEntries = host.record().entries().size();
     ClickDownload();
 
-    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
     EXPECT_EQ(newMessages.at(0).icon, MessageIcon::Warning);
     std::vector<std::string> commands = Commands();
     // The check's own exchange comes first.
@@ -103,19 +104,14 @@ TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
     EXPECT_EQ(printer.firmware()[3].text, "454F11");
     EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
 
-    EXPECT_EQ(toolkit.ControlText(1004), "450F12");
-    EXPECT_EQ(toolkit.ControlText(1002), "6CA8");
-    EXPECT_EQ(toolkit.ControlText(1010), "452C11");
-    EXPECT_EQ(toolkit.ControlText(1009), "BEB3");
-    EXPECT_EQ(toolkit.ControlText(1012), "");
-    EXPECT_EQ(toolkit.ControlText(1024), "454F11");
-    EXPECT_EQ(toolkit.ControlText(1025), "A789");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kShownUpToDate));
     // "Before" is emptied in download mode and refilled from its version read.
-    EXPECT_EQ(toolkit.ControlText(1014), "450C12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownNeedingUpdate));
 
     EXPECT_EQ(ProgressCaptions(), (std::vector<std::string>{"Initializing...", "Version Check...", "Upgrade"}));
-    EXPECT_EQ(toolkit.progressWindows.back()->texts[1005], "Loading DATA4(M)...\nDo not power off the printer.");
-    EXPECT_EQ(toolkit.progressWindows.back()->texts[1004], "100%");
+    EXPECT_EQ(toolkit.progressWindows.back()->texts[ctl::kProgressMessage],
+              "Loading DATA4(M)...\nDo not power off the printer.");
+    EXPECT_EQ(toolkit.progressWindows.back()->texts[ctl::kProgressPercent], "100%");
     EXPECT_FALSE(dialog->inDownloadMode);
     ExpectIdleAfterRun();
 }
@@ -182,10 +178,8 @@ TEST_F(DownloadTest, SecondClickFindsThePrinterUpToDateWithoutEnteringDownloadMo
     const auto commands = Commands();
     EXPECT_EQ(std::vector<std::string>(commands.begin() + static_cast<long>(commandsBefore), commands.end()),
               (std::vector<std::string>{"state request", "identity request"}));
-    for (const int id : ctl::kAfterVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "") << "After fields are emptied";
-    }
-    EXPECT_EQ(toolkit.ControlText(1014), "450F12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kEmptyColumn)) << "After fields are emptied";
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownUpToDate));
     ExpectIdleAfterRun();
 }
 
@@ -196,7 +190,8 @@ TEST_F(DownloadTest, ForcedDownloadSendsEverythingOnEveryClick)
     ClickDownload();
     // No identification and no comparison: even a printer that holds the
     // package's firmware gets it again.
-    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
+    EXPECT_EQ(NewMessageTexts(),
+              std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
     auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "state request"), 0);
     EXPECT_EQ(dialog->lastUnitNumber, "");
@@ -362,8 +357,7 @@ TEST_F(DownloadTest, PrinterSelectingTheOtherSetStopsWithVersionChanged)
               std::vector<std::string>{"FW Version Changed.: Download F/W version is changed. Please confirm.\n"
                                        "Download is started after press the Download button."});
     EXPECT_EQ(dialog->activeSet, 2);
-    EXPECT_EQ(toolkit.ControlText(1005), "461A11");
-    EXPECT_EQ(toolkit.ControlText(1006), "");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"461A11", ""}, {}, {}, {}}}));
     EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
     EXPECT_EQ(DataBytes(kDataKindData1), 0U);
     ExpectIdleAfterRun();
@@ -452,7 +446,7 @@ TEST_F(DownloadTest, ReadBackThatDiffersIsReportedWithoutOwner)
     ASSERT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
     EXPECT_EQ(newMessages[0].owner, MessageOwner::None);
     // The "After" columns show what the printer reported.
-    EXPECT_EQ(toolkit.ControlText(1004), "450C12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kShownNeedingUpdate));
     EXPECT_TRUE(Sent("leave download mode"));
     EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
     ExpectIdleAfterRun();
@@ -466,8 +460,9 @@ TEST_F(DownloadTest, LeaveCommandNotWrittenAtTheFinishIsReportedThenSuccess)
     const auto versionReply = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); };
     host.When(versionReply, [&] { host.When(versionReply, [&] { printer.scenario().faults.stopReading = true; }); });
     ClickDownload();
-    EXPECT_EQ(NewMessageTexts(), (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
-                                                           "Success!: Success!\nThis DATA was downloaded properly on printer."}));
+    EXPECT_EQ(NewMessageTexts(),
+              (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
+                                        "Success!: Success!\nThis DATA was downloaded properly on printer."}));
     EXPECT_TRUE(dialog->inDownloadMode);
     ExpectIdleAfterRun();
 }

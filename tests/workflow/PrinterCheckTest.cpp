@@ -1,6 +1,7 @@
 // The check that runs when the window appears: every way it can refuse the
 // printer, and what the user sees when it accepts one.
 #include "WorkflowFixture.h"
+#include "tests/support/CaseName.h"
 #include "ui/StringTable.h"
 
 #include <functional>
@@ -8,13 +9,14 @@
 namespace korvel::testing {
 namespace {
 
+using korvel::testing::PrintTo;
+
 struct CheckCase {
     std::string name;
     std::function<void(WorkflowFixture&)> arrange;
     std::vector<std::string> messages;  // "caption: text"
     bool windowClosed;
 };
-
 
 class PrinterCheckTest : public WorkflowFixture, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -53,24 +55,33 @@ const std::vector<CheckCase> kCases = {
      },
      {"Error: Two or more printers are connected.\nPlease connect only one printer." + kRestart},
      true},
-    {"StateReplyCutShort", Printer([](sim::PrinterScenario& s) { s.faults.shortReplySize = 20; }),
+    {"StateReplyCutShort",
+     Printer([](sim::PrinterScenario& s) { s.faults.shortReplySize = 20; }),
      {"Error: Failed!\nPlease turn the printer OFF and then ON," + kRestart},
      true},
-    {"OtherModel", Printer([](sim::PrinterScenario& s) { s.modelCode = 0x5E; }),
+    {"OtherModel",
+     Printer([](sim::PrinterScenario& s) { s.modelCode = 0x5E; }),
      {"Error: " + kNotConnected + kRestart},
      true},
-    {"ExcludedUnitOfTypeA", Printer(WithIdentity('A', "601002")),
+    {"ExcludedUnitOfTypeA",
+     Printer(WithIdentity('A', "601002")),
      {"Error: This Firmware is not compatible with this printer."},
      true},
     {"SameUnitOfTypeE", Printer(WithIdentity('E', "601002")), {}, false},
-    {"ExcludedUnitOfTypeE", Printer(WithIdentity('E', "601617")),
+    {"ExcludedUnitOfTypeE",
+     Printer(WithIdentity('E', "601617")),
      {"Error: This Firmware is not compatible with this printer."},
      true},
-    {"TypeB", Printer(WithIdentity('B', "601001")), {"Error: This Firmware is not compatible with this printer."}, true},
-    {"UnitNotAllDigits", Printer(WithIdentity('A', "60100X")),
+    {"TypeB",
+     Printer(WithIdentity('B', "601001")),
      {"Error: This Firmware is not compatible with this printer."},
      true},
-    {"PrinterError", Printer([](sim::PrinterScenario& s) { s.errorCode = 0x0102; }),
+    {"UnitNotAllDigits",
+     Printer(WithIdentity('A', "60100X")),
+     {"Error: This Firmware is not compatible with this printer."},
+     true},
+    {"PrinterError",
+     Printer([](sim::PrinterScenario& s) { s.errorCode = 0x0102; }),
      {"Error: Printer Error.\nPlease remove an error." + kRestart},
      true},
     {"PrinterErrorInSalesMode",
@@ -82,7 +93,8 @@ const std::vector<CheckCase> kCases = {
      },
      {},
      false},
-    {"Printing", Printer([](sim::PrinterScenario& s) { s.printing = true; }),
+    {"Printing",
+     Printer([](sim::PrinterScenario& s) { s.printing = true; }),
      {"Error: It is under printing.\nPlease end printing." + kRestart},
      true},
     {"ErrorWhilePrintingReportsPrinting",
@@ -181,8 +193,7 @@ TEST_P(PrinterCheckTest, ShowsWhatTheUserMustKnow)
     EXPECT_TRUE(host.protocolErrors().empty()) << host.record().ErrorSummary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases), CaseName());
 
 TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
 {
@@ -190,25 +201,11 @@ TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
     StartTool();
 
     EXPECT_EQ(dialog->activeSet, 1);
-    EXPECT_EQ(toolkit.ControlText(1005), "450F12");
-    EXPECT_EQ(toolkit.ControlText(1006), "452C11");
-    EXPECT_EQ(toolkit.ControlText(1007), "");
-    EXPECT_EQ(toolkit.ControlText(1020), "454F11");
-    for (const int id : ctl::kPackageChecksum) {
-        EXPECT_EQ(toolkit.ControlText(id), "") << "package checksum field " << id;
-    }
-    EXPECT_EQ(toolkit.ControlText(1014), "450C12");
-    EXPECT_EQ(toolkit.ControlText(1015), "2F3A");
-    EXPECT_EQ(toolkit.ControlText(1016), "452B11");
-    EXPECT_EQ(toolkit.ControlText(1017), "9C41");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"450F12", ""}, {"452C11", ""}, {}, {"454F11", ""}}}))
+        << "the package's checksums are never shown";
     // Set 1 does not carry DATA3: its "Before" fields stay empty.
-    EXPECT_EQ(toolkit.ControlText(1018), "");
-    EXPECT_EQ(toolkit.ControlText(1019), "");
-    EXPECT_EQ(toolkit.ControlText(1022), "454E11");
-    EXPECT_EQ(toolkit.ControlText(1023), "A216");
-    for (const int id : ctl::kAfterVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "");
-    }
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownNeedingUpdate));
+    EXPECT_TRUE(ColumnShows(toolkit, Column::After, kEmptyColumn));
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
     EXPECT_EQ(toolkit.focusedControl, ctl::kDownloadButton);
     EXPECT_EQ(dialog->lastUnitNumber, "601001");
@@ -232,9 +229,7 @@ TEST_F(WorkflowFixture, NotApplicablePrinterLeavesBeforeColumnsEmpty)
     host.AddPrinter(scenario);
     StartTool();
     EXPECT_EQ(dialog->activeSet, 0);
-    for (const int id : ctl::kBeforeVersion) {
-        EXPECT_EQ(toolkit.ControlText(id), "");
-    }
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kEmptyColumn));
 }
 
 TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
@@ -248,7 +243,7 @@ TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
     EXPECT_TRUE(dialog->forcedDownload);
     EXPECT_EQ(dialog->activeSet, 1);
     EXPECT_EQ(dialog->lastUnitNumber, "");
-    EXPECT_EQ(toolkit.ControlText(1014), "450F12");
+    EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownUpToDate));
     EXPECT_EQ(HostCommandSummaries(), std::vector<std::string>{"version request"});
 }
 

@@ -2,6 +2,7 @@
 // and the window escaped: it can neither forge a log line nor put control bytes
 // on the terminal.
 #include "WorkflowFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <algorithm>
 #include <functional>
@@ -10,6 +11,8 @@
 namespace korvel::testing {
 namespace {
 
+using korvel::testing::PrintTo;
+
 struct ForgedReplyCase {
     std::string name;
     std::function<void(WorkflowFixture&, sim::PrinterScenario&)> arrange;
@@ -17,11 +20,6 @@ struct ForgedReplyCase {
     std::vector<std::string> logged;  // fragments of the log, as written
     std::vector<std::string> shown;   // fragments of the message boxes ("caption: text")
 };
-
-void PrintTo(const ForgedReplyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 std::vector<std::string> Lines(const std::string& log)
 {
@@ -120,8 +118,7 @@ TEST_P(PrinterTextLogTest, LogsThePrinterTextEscaped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, PrinterTextLogTest, ::testing::ValuesIn(kCases),
-                         [](const auto& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Replies, PrinterTextLogTest, ::testing::ValuesIn(kCases), CaseName());
 
 TEST_F(WorkflowFixture, WindowShowsPrinterVersionsEscaped)
 {

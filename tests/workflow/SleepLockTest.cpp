@@ -2,6 +2,7 @@
 // enter-download-mode command, released at the end of the leave wait, and
 // released on every way a run ends.
 #include "WorkflowFixture.h"
+#include "tests/support/CaseName.h"
 
 #include "ui/StringTable.h"
 
@@ -11,6 +12,8 @@
 
 namespace korvel::testing {
 namespace {
+
+using korvel::testing::PrintTo;
 
 bool StartsWith(const std::string& text, const std::string& prefix)
 {
@@ -74,16 +77,14 @@ const auto kNoChange = [](SleepLockTest&, sim::SimulatedPrinter&) {};
 
 const auto kAfterEnter = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "enter download mode"); };
 
-void PrintTo(const LockCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 const LockCase kCases[] = {
     {"Success", kNoChange, {"take", "enter download mode", "leave download mode", "release", "message 2025"}},
     // One block a second against a limit of two seconds.
-    {"DataTimesOut", [](SleepLockTest&, sim::SimulatedPrinter& p) { p.scenario().linkRate = 4096; },
-     {"take", "enter download mode", "leave download mode", "release", "message 2007"}, false, false,
+    {"DataTimesOut",
+     [](SleepLockTest&, sim::SimulatedPrinter& p) { p.scenario().linkRate = 4096; },
+     {"take", "enter download mode", "leave download mode", "release", "message 2007"},
+     false,
+     false,
      [](PackageTable& table) { table.sendTimeoutSec[1] = 2; }},
     {"ReadBackDiffers",
      [](SleepLockTest&, sim::SimulatedPrinter& p) { p.scenario().faults.wrongVersionsAfterDownload = true; },
@@ -106,16 +107,22 @@ const LockCase kCases[] = {
     // The sending step's leave fails, its message follows, and the stop exit
     // tries again without the lock: the printer took nothing the first time.
     {"UnpluggedInTheMiddleOfData2",
-     [](SleepLockTest& t, sim::SimulatedPrinter& p) { t.host.AfterData(0, kDataKindData2, 4096, [&p] { p.Unplug(); }); },
+     [](SleepLockTest& t, sim::SimulatedPrinter& p) {
+         t.host.AfterData(0, kDataKindData2, 4096, [&p] { p.Unplug(); });
+     },
      {"take", "enter download mode", "release", "message 2008"}},
     {"LeaveCommandNotWrittenAtTheFinish",
      [](SleepLockTest& t, sim::SimulatedPrinter& p) {
          const auto versionReply = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "version reply"); };
-         t.host.When(versionReply,
-                     [&t, &p, versionReply] { t.host.When(versionReply, [&p] { p.scenario().faults.stopReading = true; }); });
+         t.host.When(versionReply, [&t, &p, versionReply] {
+             t.host.When(versionReply, [&p] { p.scenario().faults.stopReading = true; });
+         });
      },
      {"take", "enter download mode", "release", "message 2008", "message 2025"}},
-    {"NoLockToBeHad", kNoChange, {"enter download mode", "leave download mode", "message 2025"}, false,
+    {"NoLockToBeHad",
+     kNoChange,
+     {"enter download mode", "leave download mode", "message 2025"},
+     false,
      /*refuse=*/true},
 };
 
@@ -143,8 +150,7 @@ TEST_P(SleepLockTest, HeldFromTheEnterCommandToTheEndOfTheLeaveWait)
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryExit, SleepLockTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<LockCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryExit, SleepLockTest, ::testing::ValuesIn(kCases), CaseName());
 
 using SleepLockOutsideDownloadMode = WorkflowFixture;
 

@@ -5,12 +5,14 @@
 
 #include "FakeSleepInhibitor.h"
 #include "FakeToolkit.h"
+#include "ShownColumn.h"
 #include "TestBlocks.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/VirtualClock.h"
-#include "sim/InProcessPrinterHost.h"
+#include "sim/inprocess/InProcessPrinterHost.h"
 #include "ui/ControlIds.h"
+#include "workflow/StartupInputs.h"
 #include "workflow/UpdateDialog.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +42,10 @@ inline sim::PrinterScenario PrinterUpToDate()
     return scenario;
 }
 
+// How a column of the window shows each of the two printers' firmware.
+inline const ShownColumn kShownNeedingUpdate{{{"450C12", "2F3A"}, {"452B11", "9C41"}, {}, {"454E11", "A216"}}};
+inline const ShownColumn kShownUpToDate{{{"450F12", "6CA8"}, {"452C11", "BEB3"}, {}, {"454F11", "A789"}}};
+
 class WorkflowFixture : public ::testing::Test {
 public:
     void SetUp() override { host.Bind(library); }
@@ -55,7 +61,7 @@ public:
             .arguments = arguments,
             .packageTable = table,
             .blocks = blocks,
-            .fileExists = [this](const std::string& name) { return name == "Sales.txt" && salesFile; },
+            .fileExists = [this](const std::string& name) { return name == kSalesMarkerFile && salesFile; },
             .beforeDownloadMode = beforeDownloadMode,
             .sleepInhibitor = sleepInhibitor,
             .runObserver = *runObserver,
@@ -121,7 +127,6 @@ inline const std::string kNotConnected =
     "Printer is not connected.\nPlease check a cable connection, and turn the printer OFF and then ON.";
 inline const std::string kRestart = "\nAnd please restart this application.";
 inline const std::string kDownloadAgain = "\nAnd please download again.";
-inline const std::string kFailedDownloadAgain =
-    "Failed!\nPlease turn the printer OFF and then ON, and download again.";
+inline const std::string kFailedDownloadAgain = "Failed!\nPlease turn the printer OFF and then ON, and download again.";
 
 }  // namespace korvel::testing

@@ -66,6 +66,16 @@ struct ChunkCase {
     std::vector<std::size_t> writeSizes;
 };
 
+std::string LengthName(const ChunkCase& c)
+{
+    return "Length" + std::to_string(c.length);
+}
+
+void PrintTo(const ChunkCase& c, std::ostream* os)
+{
+    *os << LengthName(c);
+}
+
 class ChunkSizesTest : public WriteDataChunksTest, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(ChunkSizesTest, WholeBlocksThenOnePaddedBlock)
@@ -93,15 +103,15 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChunkSizesTest,
                                            ChunkCase{64, {128}}, ChunkCase{100, {128}}, ChunkCase{4095, {4096}},
                                            ChunkCase{4096, {4096}}, ChunkCase{8192, {4096, 4096}},
                                            ChunkCase{4096 + 64, {4096, 128}}, ChunkCase{4096 + 4095, {4096, 4096}}),
-                         [](const auto& test) { return "Length" + std::to_string(test.param.length); });
+                         [](const auto& test) { return LengthName(test.param); });
 
 TEST_F(WriteDataChunksTest, LimitPassingDuringTheLastWholeBlockIsATimeOut)
 {
     printer->scenario().linkRate = 4096;  // a block a second
     const Bytes image = Image(2 * 4096 + 10);
     int outcome = -1;
-    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1999,
-                                         nullptr, &outcome));
+    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1999, nullptr,
+                                         &outcome));
     EXPECT_EQ(outcome, 2);
     // Both whole blocks went out; the short block never did.
     ASSERT_EQ(pipes.writes.size(), 2U);
@@ -113,8 +123,8 @@ TEST_F(WriteDataChunksTest, FinalShortBlockIsNotHeldToTheLimit)
     printer->scenario().linkRate = 4096;
     const Bytes image = Image(4096 + 4000);
     int outcome = -1;
-    EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1000,
-                                        nullptr, &outcome));
+    EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1000, nullptr,
+                                        &outcome));
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(pipes.writes.size(), 2U);
 }

@@ -11,8 +11,8 @@ namespace korvel {
 
 AboutBox::AboutBox(QWidget* owner, const QIcon& icon, const std::string& detail) : QDialog(owner)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setWindowIcon(icon);
     controls_ = DialogBuilder(AboutTemplate()).Build(*this, icon);
     controls_.SetText(dlg::kAboutDetail, detail);

@@ -87,8 +87,7 @@ QWidget* MakeProgressBar(QDialog& dialog)
 
 DialogBuilder::DialogBuilder(const DialogTemplate& dialogTemplate)
     : template_(dialogTemplate), font_(TemplateFont(dialogTemplate)), units_(font_)
-{
-}
+{}
 
 QRect DialogBuilder::ControlRect(const DialogControl& control) const
 {

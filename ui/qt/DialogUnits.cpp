@@ -19,13 +19,11 @@ int AverageCharWidth(const QFontMetrics& metrics)
 
 DialogUnits::DialogUnits(const QFont& font)
     : DialogUnits(AverageCharWidth(QFontMetrics(font)), QFontMetrics(font).height())
-{
-}
+{}
 
 DialogUnits::DialogUnits(int averageCharWidth, int fontHeight)
     : averageCharWidth_(averageCharWidth), fontHeight_(fontHeight)
-{
-}
+{}
 
 QRect DialogUnits::ToPixels(int x, int y, int width, int height) const
 {

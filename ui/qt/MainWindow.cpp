@@ -36,8 +36,8 @@ private:
 MainWindow::MainWindow(MainWindowEvents& events, const QIcon& icon) : events_(events)
 {
     // Caption and close box, no minimise or maximise box, fixed size.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     // Run modally, but with no parent there is nothing for it to block: a
     // progress window or message box it owns must still take input.
     setWindowModality(Qt::WindowModal);

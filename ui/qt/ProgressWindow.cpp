@@ -17,8 +17,8 @@ namespace korvel {
 
 ProgressWindow::ProgressWindow(QWidget* owner, const QIcon& icon)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
     setWindowIcon(icon);
     controls_ = DialogBuilder(ProgressTemplate()).Build(*this, icon);
 
@@ -72,8 +72,7 @@ std::string ProgressWindow::ControlText(int id) const
 }
 
 void ProgressWindow::done(int /*result*/)
-{
-}
+{}
 
 void ProgressWindow::closeEvent(QCloseEvent* event)
 {

@@ -16,8 +16,7 @@
 namespace korvel {
 
 QtToolkit::QtToolkit() : icon_(LoadWindowIcon())
-{
-}
+{}
 
 QtToolkit::~QtToolkit() = default;
 

@@ -52,7 +52,7 @@ private:
 
     QIcon icon_;
     std::unique_ptr<QTimer> idleTimer_;  // ends each sleep of WaitForMessages
-    MainWindow* mainWindow_ = nullptr;  // lives on RunMainWindow's stack
+    MainWindow* mainWindow_ = nullptr;   // lives on RunMainWindow's stack
     bool running_ = false;
     bool endRequested_ = false;
     int endResult_ = 0;

@@ -6,8 +6,8 @@
 #include "korvel/PrnChan.h"
 
 #include "link/PrinterProtocol.h"
-#include "sim/SimClient.h"
-#include "sim/SocketPath.h"
+#include "sim/wire/SimClient.h"
+#include "sim/wire/SocketPath.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,7 +78,8 @@ __attribute__((visibility("default"))) int SetProductID(const unsigned short* pr
     if (productIds == nullptr || count <= 0) {
         return 0;
     }
-    const auto kept = static_cast<std::size_t>(std::min<int>(count, static_cast<int>(korvel::sim::wire::kMaxProductIds)));
+    const auto kept =
+        static_cast<std::size_t>(std::min<int>(count, static_cast<int>(korvel::sim::wire::kMaxProductIds)));
     selection().productIds.assign(productIds, productIds + kept);
     return 1;
 }

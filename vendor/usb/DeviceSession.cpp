@@ -43,8 +43,7 @@ DeviceSession::DeviceSession(libusb_device* device, libusb_device_handle* handle
       interface_(interface),
       printer_(printer),
       trace_(trace)
-{
-}
+{}
 
 DeviceSession::~DeviceSession()
 {

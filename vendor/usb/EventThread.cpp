@@ -8,8 +8,7 @@ EventThread::EventThread(libusb_context* context)
               libusb_handle_events(context_);
           }
       })
-{
-}
+{}
 
 EventThread::~EventThread()
 {

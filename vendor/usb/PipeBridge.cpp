@@ -52,7 +52,8 @@ const char* PipeName(PipeRole role)
     return "CONTROL";
 }
 
-PipeBridge::PipeBridge(BridgeSetup setup) : setup_(std::move(setup)), worker_([this] { Run(); }) {}
+PipeBridge::PipeBridge(BridgeSetup setup) : setup_(std::move(setup)), worker_([this] { Run(); })
+{}
 
 PipeBridge::~PipeBridge()
 {
@@ -152,8 +153,8 @@ std::string PipeBridge::PeekWrite(BulkTransfer& transfer, std::size_t& size)
         // they were written, so they are delivered. Each one stays on the socket
         // until the printer has taken it, so that it still counts against the
         // tool's small send queue: the tool's next write waits for the printer.
-        const ssize_t n = recv(setup_.libraryEnd.get(), transfer.data(), transfer.capacity(),
-                               MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC);
+        const ssize_t n =
+            recv(setup_.libraryEnd.get(), transfer.data(), transfer.capacity(), MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC);
         if (n == 0) {
             return "closed by the tool";
         }
@@ -273,8 +274,7 @@ PipeBridge::Completion PipeBridge::Await(BulkTransfer& transfer, int hangupGrace
     }
     transfer.Cancel();
     pollfd completion{transfer.completionFd(), POLLIN, 0};
-    while (poll(&completion, 1, kCancelBoundMs) < 0 && errno == EINTR) {
-    }
+    while (poll(&completion, 1, kCancelBoundMs) < 0 && errno == EINTR) {}
     if (completion.revents == 0) {
         // libusb never gave it back; keep the transfer rather than free what it may still use.
         return {{LIBUSB_TRANSFER_ERROR, 0}, true};

@@ -42,8 +42,8 @@ struct BridgeSetup {
     libusb_device* device = nullptr;         // which printer, to tell pipes of one printer apart
     libusb_device_handle* handle = nullptr;  // unused by the control pipe
     std::uint8_t endpoint = 0;
-    int printer = 0;                         // the device index it was opened as, for the trace
-    int stopFd = -1;                         // readable when the library shuts down
+    int printer = 0;  // the device index it was opened as, for the trace
+    int stopFd = -1;  // readable when the library shuts down
     TransferTrace* trace = nullptr;
     // Runs on the worker once it holds nothing of the device any more.
     std::function<void()> finished;

@@ -40,7 +40,8 @@ std::string ProblemLine(Problem problem, const DeviceLocation& device, const std
     return printer + ": " + detail;
 }
 
-ProblemReport::ProblemReport(Sink sink) : sink_(sink ? std::move(sink) : Sink(WriteToStandardError)) {}
+ProblemReport::ProblemReport(Sink sink) : sink_(sink ? std::move(sink) : Sink(WriteToStandardError))
+{}
 
 void ProblemReport::Report(Problem problem, const DeviceLocation& device, const std::string& detail)
 {

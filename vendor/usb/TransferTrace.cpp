@@ -27,8 +27,7 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size)
 
 TransferTrace::TransferTrace(const std::string& path)
     : file_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644))
-{
-}
+{}
 
 void TransferTrace::Transfer(int printer, const char* pipe, const std::uint8_t* bytes, std::size_t size)
 {

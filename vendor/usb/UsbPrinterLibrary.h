@@ -45,7 +45,7 @@ class UsbPrinterLibrary {
 public:
     struct Options {
         ProblemReport::Sink report;  // default: standard error
-        std::string tracePath;      // empty: no trace
+        std::string tracePath;       // empty: no trace
     };
 
     explicit UsbPrinterLibrary(Options options = {});
