@@ -1,6 +1,7 @@
 // The data kinds: the five codes the printer's data commands carry, and the four
 // kinds the tool updates (DATA1..DATA4) in the order of the version reply and of
-// the window's rows. A kind's slot is its place in that order.
+// the window's rows. A kind's slot is its place in that order; its command letter
+// is protocol::kDataKindLetters[code].
 #pragma once
 
 #include "link/PrinterProtocol.h"
@@ -27,8 +28,6 @@ struct DataKindInfo {
     DataKind code;
     const char* name;   // "DATA1"
     const char* label;  // "DATA1(M)", as the window's row and the messages show it
-
-    constexpr protocol::Byte letter() const { return protocol::kDataKindLetters[static_cast<std::size_t>(code)]; }
 };
 
 inline constexpr std::array<DataKindInfo, kDataKindSlotCount> kDataKinds{{

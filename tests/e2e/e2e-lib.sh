@@ -82,15 +82,26 @@ start_tool() {
   TOOL_PID=$!
 }
 
-# wait_for_log TEXT [SECONDS]: a fixed string in the tool's log.
-wait_for_log() {
-  local text=$1 seconds=${2:-30}
+# wait_for_text FILE FAILURE TEXT [SECONDS]: a fixed string in FILE; FAILURE
+# begins the message when it does not come.
+wait_for_text() {
+  local file=$1 failure=$2 text=$3 seconds=${4:-30}
   local deadline=$((SECONDS + seconds))
   while ((SECONDS < deadline)); do
-    grep -qF -- "$text" "$TOOL_LOG" 2>/dev/null && return 0
+    grep -qF -- "$text" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
-  fail "tool did not log '$text' within ${seconds}s"
+  fail "$failure '$text' within ${seconds}s"
+}
+
+# wait_for_log TEXT [SECONDS]: a fixed string in the tool's log.
+wait_for_log() {
+  wait_for_text "$TOOL_LOG" "tool did not log" "$@"
+}
+
+# wait_for_record TEXT [SECONDS]: a fixed string in the simulator's record.
+wait_for_record() {
+  wait_for_text "$SIM_RECORD" "the simulator did not record" "$@"
 }
 
 # window_named TITLE: id of the visible window with exactly this title.

@@ -4,17 +4,6 @@
 # and the disabled main window ignores Escape.
 source "$(dirname "$0")/e2e-lib.sh"
 
-# wait_for_record TEXT [SECONDS]: a fixed string in the simulator's record.
-wait_for_record() {
-  local text=$1 seconds=${2:-30}
-  local deadline=$((SECONDS + seconds))
-  while ((SECONDS < deadline)); do
-    grep -qF -- "$text" "$SIM_RECORD" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the simulator did not record '$text' within ${seconds}s"
-}
-
 progress_bar_paints() {
   grep -c "Drawing .* of QProgressBar" "$TOOL_LOG" || true
 }
