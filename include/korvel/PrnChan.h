@@ -17,6 +17,12 @@
  *    of one transfer and never merges two.
  *  - A device that goes away makes its pipes fail: reads return 0 or -1, writes -1
  *    with EPIPE (the tool ignores SIGPIPE).
+ *
+ * Optional: PrnChanDescribe. A front end binds it when the library exports it and
+ * does without it otherwise. With it comes the choice of one printer: when the
+ * environment variable KORVEL_PRINTER holds a location (as PrnChanDescribe writes
+ * it), only the device at that location matches, so counts give 0 or 1 and index
+ * 0 is that printer. Set the variable before the library is loaded.
  */
 #ifndef KORVEL_PRNCHAN_H
 #define KORVEL_PRNCHAN_H
@@ -46,12 +52,28 @@ int UsbDeviceIoControl(int handle, unsigned int code,
                        void *out, unsigned int outSize,
                        unsigned int *returned);
 
+/* Describes the deviceIndex-th matching device (numbered as UsbOpenCont numbers
+ * them, after SetVenderID and SetProductID) as one JSON object on one line, UTF-8,
+ * NUL-terminated, in buffer. Returns the length of the text without its NUL; -1
+ * when there is no such device; when size is too small, writes nothing and returns
+ * the size needed (more than size - 1).
+ *
+ * Every object has "location" (where the printer is plugged in; it stays the same
+ * across the printer's restarts: "usb:1-3.2", "sim:0"), "vid" and "pid" (four
+ * upper-case hexadecimal digits), "can_open" (boolean) and "problem" (a sentence
+ * for the user, or null); a library may add fields of its own. */
+int PrnChanDescribe(int deviceIndex, char *buffer, unsigned int size);
+
+/* The environment variable that chooses one printer by its location. */
+#define PRNCHAN_PRINTER_VARIABLE "KORVEL_PRINTER"
+
 typedef int (*SetVenderIDFn)(unsigned short);
 typedef int (*SetProductIDFn)(const unsigned short *, int);
 typedef int (*UsbOpenContFn)(int, int);
 typedef int (*UsbOpenBulkFn)(const char *, int);
 typedef int (*UsbDeviceIoControlFn)(int, unsigned int, const void *, unsigned int,
                                     void *, unsigned int, unsigned int *);
+typedef int (*PrnChanDescribeFn)(int, char *, unsigned int);
 
 #ifdef __cplusplus
 }

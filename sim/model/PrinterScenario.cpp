@@ -14,7 +14,7 @@ std::string DescribeTrigger(const char* name, const DataTrigger& trigger)
 
 bool PrinterFaults::Any() const
 {
-    return vanishInData || stopReadingInData || stopReading || shortReplySize != 0 || badReplyHeader || neverAnswer
+    return vanishInData || stopReadingInData || stallInData || stopReading || shortReplySize != 0 || badReplyHeader || neverAnswer
            || ignoreLeave || wrongVersionsAfterDownload;
 }
 
@@ -26,6 +26,9 @@ std::string PrinterFaults::Describe() const
     }
     if (stopReadingInData) {
         parts.push_back(DescribeTrigger("stop-reading", *stopReadingInData));
+    }
+    if (stallInData) {
+        parts.push_back(DescribeTrigger("stall", *stallInData));
     }
     if (stopReading) {
         parts.emplace_back("stop-reading");

@@ -32,6 +32,10 @@ struct PrinterFaults {
     std::optional<DataTrigger> vanishInData;
     // The data pipe stops accepting transfers in the data of a kind.
     std::optional<DataTrigger> stopReadingInData;
+    // The data pipe halts (a USB STALL) in the data of a kind: that transfer is
+    // refused. The transport keeps the pipe halted: the USB bus until the host
+    // clears the halt, the socket by dropping the pipe.
+    std::optional<DataTrigger> stallInData;
     // The data pipe accepts nothing more, from now on.
     bool stopReading = false;
     // Replies are cut to this many bytes; 0 gives whole replies.

@@ -34,6 +34,7 @@ enum class WriteOutcome {
     Accepted,     // the printer took the transfer (whatever it made of it)
     NotAccepted,  // the pipe is not reading; the transfer waits until it times out
     Gone,         // the pipe was dropped; the transfer fails at once
+    Stalled,      // the pipe halted: the transfer fails, and so does every later one until the host clears it
 };
 
 struct ReadResult {

@@ -25,6 +25,13 @@ std::optional<WriteOutcome> SimulatedPrinter::CheckDataFaults(std::size_t size, 
         Unplug();
         return WriteOutcome::Gone;
     }
+    if (strikes(faults.stallInData)) {
+        faults.stallInData.reset();
+        entry.size = size;
+        entry.summary = "refused: the data pipe halted in the " + where + " (fault)";
+        record_.Add(std::move(entry));
+        return WriteOutcome::Stalled;
+    }
     if (strikes(faults.stopReadingInData)) {
         faults.stopReadingInData.reset();
         faults.stopReading = true;

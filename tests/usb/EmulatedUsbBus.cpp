@@ -445,6 +445,9 @@ void EmulatedUsbBus::Submit(Device& device, UMockdevIoctlClient* client)
         case sim::WriteOutcome::Gone:
             device.Complete(held, -ESHUTDOWN, 0);
             break;
+        case sim::WriteOutcome::Stalled:
+            device.Complete(held, -EPIPE, 0);
+            break;
         }
     }
     umockdev_ioctl_client_complete(client, 0, 0);
