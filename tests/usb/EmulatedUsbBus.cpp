@@ -1,5 +1,7 @@
 #include "EmulatedUsbBus.h"
 
+#include "EmulatedUsbDevice.h"
+
 #include <umockdev.h>
 
 #include <linux/usbdevice_fs.h>
@@ -17,81 +19,19 @@
 namespace korvel::testing {
 namespace {
 
-// Device descriptor (ids filled in), then one configuration.
-constexpr const char* kDeviceDescriptor = "1201000200000040%02x%02x%02x%02x000101020301";
-// Printer class 7, subclass 1, protocol 2: bulk OUT 0x01 and bulk IN 0x82, 512 bytes.
-constexpr const char* kPrinterConfiguration =
-    "09022000010100c001"
-    "090400000207010200"
-    "07050102000200"
-    "07058202000200";
-// A keyboard: HID class 3 with one interrupt IN endpoint.
-constexpr const char* kKeyboardConfiguration =
-    "09021900010100a032"
-    "090400000103010100"
-    "07058103080008";
-
 std::string Format(const char* pattern, auto... values)
 {
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof text, pattern, values...);
     return text;
 }
 
-// A URB the device holds: the client's struct and its data buffer, both
-// resolved into local copies that umockdev writes back when the URB is reaped.
-struct HeldUrb {
-    UMockdevIoctlData* urb = nullptr;
-    UMockdevIoctlData* buffer = nullptr;
-
-    usbdevfs_urb& fields() const { return *reinterpret_cast<usbdevfs_urb*>(urb->data); }
-};
-
-void Release(HeldUrb& held)
+std::string EndpointText(unsigned int endpoint)
 {
-    g_object_unref(held.buffer);
-    g_object_unref(held.urb);
+    return Format("%02X", endpoint & 0xFF);
 }
 
 }  // namespace
-
-struct EmulatedUsbBus::Device {
-    int printer = -1;  // -1: a foreign device
-    int port = 0;
-    std::uint16_t vendorId = 0;
-    std::uint16_t productId = 0;
-    int address = 0;
-    std::string sysfsPath;
-    std::string devnode;
-    bool onBus = false;
-    // The printer left this device (it restarted or was unplugged): every URB
-    // fails as the kernel fails them after a disconnect.
-    bool gone = false;
-    std::uint64_t session = 0;
-    bool driverBound = true;
-    bool claimedElsewhere = false;
-    std::deque<HeldUrb> reapable;
-    std::deque<HeldUrb> pendingIn;
-    std::deque<HeldUrb> stalledOut;
-    std::vector<std::string> kernelCalls;
-
-    void Complete(HeldUrb held, int status, std::size_t length)
-    {
-        held.fields().status = status;
-        held.fields().actual_length = static_cast<int>(length);
-        reapable.push_back(held);
-    }
-
-    void FailAllInFlight(int status)
-    {
-        for (auto* queue : {&pendingIn, &stalledOut}) {
-            while (!queue->empty()) {
-                Complete(queue->front(), status, 0);
-                queue->pop_front();
-            }
-        }
-    }
-};
 
 EmulatedUsbBus::EmulatedUsbBus(Clock& printerClock) : printers_(printerClock)
 {
@@ -113,20 +53,17 @@ EmulatedUsbBus::~EmulatedUsbBus()
     g_object_unref(handler_);
     g_object_unref(testbed_);
     for (auto& device : devices_) {
-        device->FailAllInFlight(-ESHUTDOWN);
-        for (HeldUrb& held : device->reapable) {
-            Release(held);
-        }
+        device->ReleaseAll();
     }
 }
 
-sim::SimulatedPrinter& EmulatedUsbBus::AddPrinter(int port, const sim::PrinterScenario& scenario)
+sim::SimulatedPrinter& EmulatedUsbBus::AddPrinter(int port, const sim::PrinterScenario& scenario, UsbShape shape)
 {
     Device* device = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock_);
         sim::SimulatedPrinter& model = printers_.AddPrinter(scenario);
-        device = &AddDevice(model.index(), port, scenario.vendorId, scenario.productId);
+        device = &AddDevice(model.index(), port, scenario.vendorId, scenario.productId, shape);
         device->session = model.Open(sim::PipeKind::Control).value_or(0);
     }
     PutOnBus(*device);
@@ -138,22 +75,25 @@ void EmulatedUsbBus::AddForeignDevice(int port, std::uint16_t vendorId, std::uin
     Device* device = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        device = &AddDevice(-1, port, vendorId, productId);
+        device = &AddDevice(-1, port, vendorId, productId, UsbShape::TwoWay);
     }
     PutOnBus(*device);
 }
 
 EmulatedUsbBus::Device& EmulatedUsbBus::AddDevice(int printer, int port, std::uint16_t vendorId,
-                                                  std::uint16_t productId)
+                                                  std::uint16_t productId, UsbShape shape)
 {
     auto device = std::make_unique<Device>();
     device->printer = printer;
     device->port = port;
     device->vendorId = vendorId;
     device->productId = productId;
+    device->shape = shape;
     device->address = nextAddress_++;
     device->sysfsPath = Format("/sys/devices/usb1/1-%d", port);
     device->devnode = Format("/dev/bus/usb/001/%03d", device->address);
+    // The kernel binds its printer driver to a new printer.
+    device->BindDriver(printer >= 0);
     devices_.push_back(std::move(device));
     return *devices_.back();
 }
@@ -162,14 +102,12 @@ void EmulatedUsbBus::PutOnBus(Device& device)
 {
     // The handler first, so that an open right after the add event is answered.
     umockdev_testbed_attach_ioctl(testbed_, device.devnode.c_str(), handler_, nullptr);
-    const std::string descriptors = Format(kDeviceDescriptor, device.vendorId & 0xFF, device.vendorId >> 8,
-                                           device.productId & 0xFF, device.productId >> 8)
-                                    + (device.printer >= 0 ? kPrinterConfiguration : kKeyboardConfiguration);
     const std::string description = Format(
         "P: /devices/usb1/1-%d\nN: bus/usb/001/%03d\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n"
         "E: BUSNUM=001\nE: DEVNUM=%03d\nE: DEVNAME=%s\nA: busnum=1\\n\nA: devnum=%d\\n\nA: speed=480\\n\n"
-        "A: bConfigurationValue=1\\n\nH: descriptors=%s\n",
-        device.port, device.address, device.address, device.devnode.c_str(), device.address, descriptors.c_str());
+        "A: bConfigurationValue=1\\n\nA: idVendor=%04x\\n\nA: idProduct=%04x\\n\nH: descriptors=%s\n",
+        device.port, device.address, device.address, device.devnode.c_str(), device.address, device.vendorId,
+        device.productId, device.Descriptors().c_str());
     umockdev_testbed_add_from_string(testbed_, description.c_str(), nullptr);
     std::lock_guard<std::mutex> guard(lock_);
     device.onBus = true;
@@ -214,8 +152,10 @@ void EmulatedUsbBus::Sync()
                 }
             }
             sim::SimulatedPrinter& model = *printers_.printer(index);
-            device = &AddDevice(index, before->port, model.scenario().vendorId, model.scenario().productId);
-            device->driverBound = true;  // the kernel binds its driver to a new device
+            device = &AddDevice(index, before->port, model.scenario().vendorId, model.scenario().productId,
+                                before->shape);
+            device->cancelAnswer = before->cancelAnswer;
+            device->lateBy = before->lateBy;
             device->session = model.Open(sim::PipeKind::Control).value_or(0);
         }
         PutOnBus(*device);
@@ -265,7 +205,7 @@ void EmulatedUsbBus::SetDriverBound(int printer, bool bound)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (Device* device = CurrentDevice(printer)) {
-        device->driverBound = bound;
+        device->BindDriver(bound);
     }
 }
 
@@ -274,6 +214,23 @@ void EmulatedUsbBus::SetClaimedElsewhere(int printer, bool claimed)
     std::lock_guard<std::mutex> guard(lock_);
     if (Device* device = CurrentDevice(printer)) {
         device->claimedElsewhere = claimed;
+    }
+}
+
+void EmulatedUsbBus::HaltEndpoint(int printer, std::uint8_t endpoint)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (Device* device = CurrentDevice(printer)) {
+        device->halted.insert(endpoint);
+    }
+}
+
+void EmulatedUsbBus::SetCancelAnswer(int printer, CancelAnswer answer, std::chrono::milliseconds late)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (Device* device = CurrentDevice(printer)) {
+        device->cancelAnswer = answer;
+        device->lateBy = late;
     }
 }
 
@@ -308,7 +265,33 @@ std::size_t EmulatedUsbBus::UrbsInFlight(int printer)
     std::size_t count = 0;
     for (const auto& device : devices_) {
         if (device->printer == printer) {
-            count += device->pendingIn.size() + device->stalledOut.size() + device->reapable.size();
+            device->ForgetVanishedClients();
+            count += device->held();
+        }
+    }
+    return count;
+}
+
+std::size_t EmulatedUsbBus::ZeroLengthWrites(int printer)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::size_t count = 0;
+    for (const auto& device : devices_) {
+        if (device->printer == printer) {
+            count += device->zeroLengthWrites;
+        }
+    }
+    return count;
+}
+
+std::size_t EmulatedUsbBus::CancelsPending(int printer)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    std::size_t count = 0;
+    for (const auto& device : devices_) {
+        if (device->printer == printer) {
+            device->ForgetVanishedClients();
+            count += device->lateCancels.size() + device->neverCancelled.size();
         }
     }
     return count;
@@ -337,67 +320,9 @@ bool EmulatedUsbBus::Handle(UMockdevIoctlClient* client)
     if (device == nullptr) {
         return false;
     }
-    UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
-    const auto fail = [client](int error) { umockdev_ioctl_client_complete(client, -1, error); };
-    const auto succeed = [client] { umockdev_ioctl_client_complete(client, 0, 0); };
-
-    switch (umockdev_ioctl_client_get_request(client)) {
-    case USBDEVFS_GET_CAPABILITIES: {
-        UMockdevIoctlData* caps = umockdev_ioctl_data_resolve(argument, 0, sizeof(guint32), nullptr);
-        *reinterpret_cast<guint32*>(caps->data) =
-            USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
-        succeed();
-        g_object_unref(caps);
-        return true;
-    }
-    case USBDEVFS_GETDRIVER: {
-        UMockdevIoctlData* query = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_getdriver), nullptr);
-        if (device->driverBound) {
-            std::strcpy(reinterpret_cast<usbdevfs_getdriver*>(query->data)->driver, "usblp");
-            succeed();
-        } else {
-            fail(ENODATA);
-        }
-        g_object_unref(query);
-        return true;
-    }
-    case USBDEVFS_IOCTL: {
-        UMockdevIoctlData* command = umockdev_ioctl_data_resolve(argument, 0, sizeof(usbdevfs_ioctl), nullptr);
-        const int code = reinterpret_cast<usbdevfs_ioctl*>(command->data)->ioctl_code;
-        g_object_unref(command);
-        if (device->gone) {
-            fail(ENODEV);
-        } else if (code == static_cast<int>(USBDEVFS_DISCONNECT)) {
-            if (!device->driverBound) {
-                fail(ENODATA);
-                return true;
-            }
-            device->driverBound = false;
-            device->kernelCalls.push_back("detach");
-            succeed();
-        } else if (code == static_cast<int>(USBDEVFS_CONNECT)) {
-            device->driverBound = true;
-            device->kernelCalls.push_back("attach");
-            succeed();
-        } else {
-            fail(EINVAL);
-        }
-        return true;
-    }
-    case USBDEVFS_CLAIMINTERFACE:
-        if (device->gone) {
-            fail(ENODEV);
-        } else if (device->driverBound || device->claimedElsewhere) {
-            fail(EBUSY);
-        } else {
-            device->kernelCalls.push_back("claim");
-            succeed();
-        }
-        return true;
-    case USBDEVFS_RELEASEINTERFACE:
-        device->kernelCalls.push_back("release");
-        device->gone ? fail(ENODEV) : succeed();
-        return true;
+    device->ForgetVanishedClients();
+    const unsigned long request = umockdev_ioctl_client_get_request(client);
+    switch (request) {
     case USBDEVFS_SUBMITURB:
         Submit(*device, client);
         return true;
@@ -408,6 +333,108 @@ bool EmulatedUsbBus::Handle(UMockdevIoctlClient* client)
     case USBDEVFS_DISCARDURB:
         Discard(*device, client);
         return true;
+    default:
+        return HandleInterfaceCall(*device, request, client);
+    }
+}
+
+bool EmulatedUsbBus::HandleInterfaceCall(Device& device, unsigned long request, UMockdevIoctlClient* client)
+{
+    UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
+    const auto fail = [client](int error) { umockdev_ioctl_client_complete(client, -1, error); };
+    const auto succeed = [client] { umockdev_ioctl_client_complete(client, 0, 0); };
+    const auto resolved = [argument](std::size_t size, auto use) {
+        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, size, nullptr);
+        use(data->data);
+        g_object_unref(data);
+    };
+
+    switch (request) {
+    case USBDEVFS_GET_CAPABILITIES:
+        resolved(sizeof(guint32), [](std::uint8_t* data) {
+            *reinterpret_cast<guint32*>(data) = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
+                                                | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
+        });
+        succeed();
+        return true;
+    case USBDEVFS_GETDRIVER: {
+        // usbfs is the kernel's name for an interface a program has claimed.
+        const char* driver = device.driverBound ? "usblp" : device.claimedElsewhere ? "usbfs" : nullptr;
+        if (driver == nullptr) {
+            fail(ENODATA);
+            return true;
+        }
+        resolved(sizeof(usbdevfs_getdriver), [driver](std::uint8_t* data) {
+            std::strcpy(reinterpret_cast<usbdevfs_getdriver*>(data)->driver, driver);
+        });
+        succeed();
+        return true;
+    }
+    case USBDEVFS_IOCTL: {
+        int code = 0;
+        resolved(sizeof(usbdevfs_ioctl),
+                 [&code](std::uint8_t* data) { code = reinterpret_cast<usbdevfs_ioctl*>(data)->ioctl_code; });
+        if (device.gone) {
+            fail(ENODEV);
+        } else if (code == static_cast<int>(USBDEVFS_DISCONNECT)) {
+            if (!device.driverBound) {
+                fail(ENODATA);
+                return true;
+            }
+            device.BindDriver(false);
+            device.kernelCalls.emplace_back("detach");
+            succeed();
+        } else if (code == static_cast<int>(USBDEVFS_CONNECT)) {
+            device.BindDriver(true);
+            device.kernelCalls.emplace_back("attach");
+            succeed();
+        } else {
+            fail(EINVAL);
+        }
+        return true;
+    }
+    case USBDEVFS_CLAIMINTERFACE:
+        if (device.gone) {
+            fail(ENODEV);
+        } else if (device.driverBound || device.claimedElsewhere) {
+            fail(EBUSY);
+        } else {
+            device.kernelCalls.emplace_back("claim");
+            succeed();
+        }
+        return true;
+    case USBDEVFS_RELEASEINTERFACE:
+        device.kernelCalls.emplace_back("release");
+        device.gone ? fail(ENODEV) : succeed();
+        return true;
+    case USBDEVFS_SETINTERFACE: {
+        usbdevfs_setinterface choice{};
+        resolved(sizeof choice,
+                 [&choice](std::uint8_t* data) { std::memcpy(&choice, data, sizeof choice); });
+        if (device.gone) {
+            fail(ENODEV);
+        } else if (!device.Select(static_cast<int>(choice.interface), static_cast<int>(choice.altsetting))) {
+            fail(EINVAL);
+        } else {
+            device.kernelCalls.push_back("setting " + std::to_string(choice.altsetting));
+            succeed();
+        }
+        return true;
+    }
+    case USBDEVFS_CLEAR_HALT: {
+        unsigned int endpoint = 0;
+        resolved(sizeof endpoint, [&endpoint](std::uint8_t* data) { std::memcpy(&endpoint, data, sizeof endpoint); });
+        if (device.gone) {
+            fail(ENODEV);
+        } else if (!device.EndpointActive(static_cast<std::uint8_t>(endpoint))) {
+            fail(ENOENT);
+        } else {
+            device.halted.erase(static_cast<std::uint8_t>(endpoint));
+            device.kernelCalls.push_back("clear-halt " + EndpointText(endpoint));
+            succeed();
+        }
+        return true;
+    }
     default:
         return false;
     }
@@ -420,38 +447,63 @@ void EmulatedUsbBus::Submit(Device& device, UMockdevIoctlClient* client)
         return;
     }
     HeldUrb held;
+    held.client = client;
+    g_object_ref(client);
     held.urb = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(usbdevfs_urb), nullptr);
-    held.buffer = umockdev_ioctl_data_resolve(held.urb, offsetof(usbdevfs_urb, buffer),
-                                              static_cast<gsize>(held.fields().buffer_length), nullptr);
+    const auto length = static_cast<std::size_t>(held.fields().buffer_length);
+    if (length > 0) {
+        held.buffer = umockdev_ioctl_data_resolve(held.urb, offsetof(usbdevfs_urb, buffer), length, nullptr);
+    }
     const usbdevfs_urb& urb = held.fields();
     if (urb.type != USBDEVFS_URB_TYPE_BULK) {
         Release(held);
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return;
     }
-    if ((urb.endpoint & 0x80) != 0) {
+    // Only the selected settings' endpoints exist for the kernel.
+    if (!device.EndpointActive(urb.endpoint)) {
+        Release(held);
+        umockdev_ioctl_client_complete(client, -1, ENOENT);
+        return;
+    }
+    if (device.halted.count(urb.endpoint) != 0) {
+        device.Complete(held, -EPIPE, 0);
+    } else if ((urb.endpoint & 0x80) != 0) {
         device.pendingIn.push_back(held);
     } else {
-        sim::SimulatedPrinter& model = *printers_.printer(device.printer);
-        const auto length = static_cast<std::size_t>(urb.buffer_length);
-        switch (model.Write(device.session, sim::PipeKind::Write, held.buffer->data, length)) {
-        case sim::WriteOutcome::Accepted:
-            device.Complete(held, 0, length);
-            break;
-        case sim::WriteOutcome::NotAccepted:
-            // The endpoint NAKs: the URB stays until the host gives up on it.
-            device.stalledOut.push_back(held);
-            break;
-        case sim::WriteOutcome::Gone:
-            device.Complete(held, -ESHUTDOWN, 0);
-            break;
-        case sim::WriteOutcome::Stalled:
-            device.Complete(held, -EPIPE, 0);
-            break;
-        }
+        SubmitOut(device, held);
     }
     umockdev_ioctl_client_complete(client, 0, 0);
     FollowPrinter(device);
+}
+
+void EmulatedUsbBus::SubmitOut(Device& device, HeldUrb& held)
+{
+    const auto length = static_cast<std::size_t>(held.fields().buffer_length);
+    if (length == 0) {
+        // A zero-length packet ends a transfer on the wire; the printer's
+        // command handling never sees it.
+        ++device.zeroLengthWrites;
+        device.Complete(held, 0, 0);
+        return;
+    }
+    sim::SimulatedPrinter& model = *printers_.printer(device.printer);
+    switch (model.Write(device.session, sim::PipeKind::Write, held.buffer->data, length)) {
+    case sim::WriteOutcome::Accepted:
+        device.Complete(held, 0, length);
+        break;
+    case sim::WriteOutcome::NotAccepted:
+        // The endpoint NAKs: the URB stays until the host gives up on it.
+        device.stalledOut.push_back(held);
+        break;
+    case sim::WriteOutcome::Gone:
+        device.Complete(held, -ESHUTDOWN, 0);
+        break;
+    case sim::WriteOutcome::Stalled:
+        device.halted.insert(held.fields().endpoint);
+        device.Complete(held, -EPIPE, 0);
+        break;
+    }
 }
 
 void EmulatedUsbBus::FollowPrinter(Device& device)
@@ -481,12 +533,15 @@ void EmulatedUsbBus::FollowPrinter(Device& device)
 
 void EmulatedUsbBus::Reap(Device& device, UMockdevIoctlClient* client)
 {
-    if (device.reapable.empty()) {
+    device.ComeBackLate();
+    const auto found = std::find_if(device.reapable.begin(), device.reapable.end(),
+                                    [client](const HeldUrb& held) { return held.client == client; });
+    if (found == device.reapable.end()) {
         umockdev_ioctl_client_complete(client, -1, device.gone ? ENODEV : EAGAIN);
         return;
     }
-    HeldUrb held = device.reapable.front();
-    device.reapable.pop_front();
+    HeldUrb held = *found;
+    device.reapable.erase(found);
     UMockdevIoctlData* pointer =
         umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(gpointer), nullptr);
     umockdev_ioctl_data_set_ptr(pointer, 0, held.urb);
@@ -498,17 +553,11 @@ void EmulatedUsbBus::Reap(Device& device, UMockdevIoctlClient* client)
 void EmulatedUsbBus::Discard(Device& device, UMockdevIoctlClient* client)
 {
     const gulong address = *reinterpret_cast<const gulong*>(umockdev_ioctl_client_get_arg(client)->data);
-    for (auto* queue : {&device.pendingIn, &device.stalledOut}) {
-        const auto found = std::find_if(queue->begin(), queue->end(),
-                                        [address](const HeldUrb& held) { return held.urb->client_addr == address; });
-        if (found != queue->end()) {
-            device.Complete(*found, -ENOENT, 0);
-            queue->erase(found);
-            umockdev_ioctl_client_complete(client, 0, 0);
-            return;
-        }
+    if (device.Cancel(client, address)) {
+        umockdev_ioctl_client_complete(client, 0, 0);
+    } else {
+        umockdev_ioctl_client_complete(client, -1, EINVAL);
     }
-    umockdev_ioctl_client_complete(client, -1, EINVAL);
 }
 
 }  // namespace korvel::testing

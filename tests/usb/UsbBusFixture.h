@@ -14,11 +14,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvel::testing {
+
+// Things on the emulated bus happen on other threads, in real time.
+inline bool Eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 class UsbBusFixture : public ::testing::Test {
 public:
@@ -44,8 +60,13 @@ public:
     void StartLibrary(const std::string& tracePath = {})
     {
         usb::UsbPrinterLibrary::Options options;
-        options.report = [this](const std::string& line) { problemLines.push_back(line); };
         options.tracePath = tracePath;
+        StartLibrary(std::move(options));
+    }
+
+    void StartLibrary(usb::UsbPrinterLibrary::Options options)
+    {
+        options.report = [this](const std::string& line) { problemLines.push_back(line); };
         library = std::make_unique<usb::UsbPrinterLibrary>(std::move(options));
         active_ = library.get();
         vendor.SetVenderID = [](unsigned short id) { return active_->SetVendorId(id); };
@@ -56,6 +77,22 @@ public:
                                        unsigned int*) { return 0; };
         channel = std::make_unique<UsbChannel>(vendor, pipes, clock);
         channel->SetIds("1F0C", "52A7");
+    }
+
+    // The pipes of a printer, as the tool gets them, without the channel around them.
+    int OpenRaw(const char* pipeName)
+    {
+        const unsigned short product = 0x52A7;
+        vendor.SetVenderID(0x1F0C);
+        vendor.SetProductID(&product, 1);
+        return pipeName == nullptr ? vendor.UsbOpenCont(0, 0) : vendor.UsbOpenBulk(pipeName, 0);
+    }
+
+    // The printer answers a version request over the channel.
+    bool Converses()
+    {
+        PrinterVersions versions;
+        return channel->RequestVersions() && channel->ReadVersions(versions) && versions.data[0].Text() == "450C12";
     }
 
     SharedClock clock;

@@ -13,7 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -108,7 +113,10 @@ TEST_F(UsbBusFixture, PrinterDriverIsDetachedForTheClaimAndAttachedWhenTheLastPi
     ASSERT_EQ(channel->CountPrinters(), 1);
     ASSERT_TRUE(library->WaitUntilIdle(kSettle));
 
-    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("detach", "claim", "release", "attach"));
+    // The printer's setting is selected after the claim, and whatever halt an
+    // earlier user left is cleared once.
+    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("detach", "claim", "setting 0", "clear-halt 01", "clear-halt 82",
+                                                "release", "attach"));
 }
 
 TEST_F(UsbBusFixture, NoDriverToDetachIsNoError)
@@ -121,7 +129,7 @@ TEST_F(UsbBusFixture, NoDriverToDetachIsNoError)
     ASSERT_TRUE(library->WaitUntilIdle(kSettle));
 
     // Nothing was detached, so nothing is attached that was not there.
-    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("claim", "release"));
+    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("claim", "setting 0", "clear-halt 01", "clear-halt 82", "release"));
 }
 
 TEST_F(UsbBusFixture, InterfaceIsClaimedOnlyWhileABulkPipeIsOpen)
@@ -139,11 +147,14 @@ TEST_F(UsbBusFixture, InterfaceIsClaimedOnlyWhileABulkPipeIsOpen)
     channel->Close();
     ASSERT_TRUE(library->WaitUntilIdle(std::chrono::milliseconds(300)) == false) << "the control pipe is still open";
     // The device stays open for the control pipe, so the driver is not attached yet.
-    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("detach", "claim", "release"));
+    const std::vector<std::string> open = {"detach", "claim", "setting 0", "clear-halt 01", "clear-halt 82", "release"};
+    EXPECT_EQ(bus.KernelCalls(0), open);
 
     close(control);
     ASSERT_TRUE(library->WaitUntilIdle(kSettle));
-    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("detach", "claim", "release", "attach"));
+    std::vector<std::string> closed = open;
+    closed.emplace_back("attach");
+    EXPECT_EQ(bus.KernelCalls(0), closed);
 }
 
 TEST_F(UsbBusFixture, PermissionDeniedGivesNoPrinterAndOneLineSayingWhatToDo)
@@ -326,7 +337,99 @@ TEST_F(UsbBusFixture, TraceHasOneJsonLinePerTransfer)
     EXPECT_EQ(transfers[0]["bytes"], "1B 47 44 30 00 00 04 0C 0E 0D 13");
     EXPECT_EQ(transfers[1]["pipe"], "PIPE01");
     EXPECT_EQ(transfers[1]["size"], 36);
+    // A reply is written whole, so that a session can be played back from the trace.
+    EXPECT_EQ(transfers[1]["bytes"].get<std::string>().size(), 36U * 3 - 1);
 }
+
+// Where KORVEL_USB_TRACE may point: only a regular file of the user's own is
+// written; anything else leaves the trace off with one line saying why, and
+// never holds the library up.
+struct TraceFileCase {
+    std::string name;
+    // Makes what the path names, in a folder of its own; a reader it opens, or -1.
+    std::function<int(const std::string& path, const std::string& folder)> prepare;
+    bool traced;
+    std::string why;
+    bool needsRoot = false;
+};
+
+class TraceFileTest : public UsbBusFixture, public ::testing::WithParamInterface<TraceFileCase> {
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/korvel-trace-test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        UsbBusFixture::TearDown();
+        if (reader >= 0) {
+            close(reader);
+        }
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string folder;
+    int reader = -1;
+};
+
+TEST_P(TraceFileTest, OnlyARegularFileOfTheUsersOwnIsWritten)
+{
+    if (GetParam().needsRoot && geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    const std::string path = folder + "/trace.jsonl";
+    reader = GetParam().prepare(path, folder);
+
+    StartLibrary(path);
+
+    if (GetParam().traced) {
+        EXPECT_TRUE(problemLines.empty()) << problemLines.front();
+        struct stat status {};
+        ASSERT_EQ(stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600U);
+        EXPECT_GT(status.st_size, 0);
+    } else {
+        ASSERT_EQ(problemLines.size(), 1U);
+        EXPECT_THAT(problemLines[0], HasSubstr("no USB trace is written to " + path));
+        EXPECT_THAT(problemLines[0], HasSubstr(GetParam().why));
+        std::ifstream target(folder + "/target");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), "") << "the link's target was written";
+    }
+}
+
+const TraceFileCase kTraceFileCases[] = {
+    {"NewFile", [](const std::string&, const std::string&) { return -1; }, true, ""},
+    {"SymbolicLink",
+     [](const std::string& path, const std::string& folder) {
+         std::ofstream(folder + "/target").flush();
+         std::filesystem::create_symlink(folder + "/target", path);
+         return -1;
+     },
+     false, "symbolic link"},
+    {"FifoWithoutAReader",
+     [](const std::string& path, const std::string&) {
+         mkfifo(path.c_str(), 0600);
+         return -1;
+     },
+     false, "No such device or address"},
+    {"FifoWithAReader",
+     [](const std::string& path, const std::string&) {
+         mkfifo(path.c_str(), 0600);
+         return open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+     },
+     false, "not a regular file"},
+    {"AnotherUsersFile",
+     [](const std::string& path, const std::string&) {
+         std::ofstream(path).flush();
+         [[maybe_unused]] const int changed = chown(path.c_str(), 65534, 65534);
+         return -1;
+     },
+     false, "belongs to another user", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Trace, TraceFileTest, ::testing::ValuesIn(kTraceFileCases), CaseName());
 
 }  // namespace
 }  // namespace korvel::testing

@@ -5,17 +5,20 @@
 #include "EmulatedUsbBus.h"
 #include "ProcessResources.h"
 #include "SharedClock.h"
+#include "UsbBusFixture.h"
 
 #include "FakeToolkit.h"
 #include "TestBlocks.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
+#include "platform/LogOutput.h"
 #include "ui/ControlIds.h"
 #include "workflow/UpdateDialog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -28,17 +31,6 @@ using ::testing::ElementsAre;
 
 const std::string kSuccess = "Success!: Success!\nThis DATA was downloaded properly on printer.";
 const std::string kFailed = "Error: Failed!\nPlease turn the printer OFF and then ON, and download again.";
-
-bool Eventually(const std::function<bool()>& condition)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 class UsbUpdateTest : public ::testing::Test {
 public:
@@ -106,6 +98,35 @@ TEST_F(UsbUpdateTest, PrinterIsUpdatedAcrossItsRestartsAndCanPrintAfterwards)
     EXPECT_TRUE(bus.record().protocolErrors().empty()) << bus.record().ErrorSummary();
     // It restarted after the update as a new device, which the driver holds.
     EXPECT_TRUE(Eventually([this] { return bus.DriverBound(0); }));
+}
+
+TEST_F(UsbUpdateTest, StallInData2EndsInTheFailureMessageWithThePrinterSwitchedBackOnFreshPipes)
+{
+    sim::PrinterScenario scenario;
+    // DATA2's 74th block.
+    scenario.faults.stallInData = sim::DataTrigger{kDataKindData2, std::uint64_t{73} * 4096};
+    sim::SimulatedPrinter& printer = bus.AddPrinter(3, scenario);
+    // A DATA2 long enough to have a 74th block.
+    blocks.Set(133, MakeSRecordText(0x500000, std::size_t{128} * 1024, 0xBEB3, false));
+    StartTool();
+    std::vector<std::string> log;
+    const ScopedLogSink sink([&log](const std::string& line) { log.push_back(line); });
+
+    ClickDownload();
+
+    EXPECT_THAT(Messages(), ElementsAre(kFailed));
+    // The first leave command died with the stalled pipe; the second went out on fresh ones.
+    EXPECT_THAT(log, ::testing::Contains("download: channel reopened for the second leave attempt"));
+    EXPECT_THAT(log, ::testing::Contains("download: leave command written"));
+    const auto& entries = bus.record().entries();
+    const auto stalled = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.summary.find("data pipe halted") != std::string::npos;
+    });
+    ASSERT_NE(stalled, entries.end());
+    EXPECT_TRUE(std::any_of(stalled, entries.end(),
+                            [](const auto& entry) { return entry.summary == "leave download mode"; }));
+    EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
+    EXPECT_EQ(bus.UrbsInFlight(0), 0U);
 }
 
 TEST_F(UsbUpdateTest, PrinterRemovedDuringADataBlockFailsTheRunAndLeavesNothingBehind)

@@ -2,9 +2,11 @@
 // pipes, and the claim of its printer interface while any bulk pipe is open.
 // The kernel's printer driver is detached for the claim and attached again
 // when the last pipe closes, so that the desktop can print after an update.
-// The library serialises every call.
+// The library serialises every call; none of them waits or retries.
 #pragma once
 
+#include "platform/UniqueFd.h"
+#include "vendor/usb/BulkTransfer.h"
 #include "vendor/usb/MatchingDevices.h"
 #include "vendor/usb/PrinterInterface.h"
 
@@ -14,16 +16,19 @@
 
 namespace korvel::usb {
 
+class DeviceDepartures;
 class TransferTrace;
 
 class DeviceSession {
 public:
     // Opens the device; the libusb error when it cannot (session stays null).
     static int Open(libusb_device* device, const DeviceLocation& location, const PrinterInterface& interface,
-                    int printer, TransferTrace& trace, std::unique_ptr<DeviceSession>& session);
+                    int printer, TransferTrace& trace, DeviceDepartures& departures,
+                    std::unique_ptr<DeviceSession>& session);
     // Takes over a handle libusb has opened; Open is the way to make one.
     DeviceSession(libusb_device* device, libusb_device_handle* handle, const DeviceLocation& location,
-                  const PrinterInterface& interface, int printer, TransferTrace& trace);
+                  const PrinterInterface& interface, int printer, TransferTrace& trace,
+                  DeviceDepartures& departures);
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;
@@ -32,9 +37,13 @@ public:
     libusb_device_handle* handle() const { return handle_; }
     const PrinterInterface& interface() const { return interface_; }
     const DeviceLocation& location() const { return location_; }
+    // Readable once the device has left the bus.
+    int goneFd() const { return gone_.get(); }
+    StrandedTransfers& stranded() { return stranded_; }
 
-    // A pipe opens; the first bulk pipe claims the interface. The libusb error
-    // when the claim failed (then nothing is counted), else 0.
+    // A pipe opens; the first bulk pipe claims the interface and selects the
+    // printer's setting. The libusb error when that failed (then nothing is
+    // counted, and the caller may try again later), else 0.
     int AddPipe(bool bulk);
     // A pipe has let go; the last bulk pipe releases the interface. True when
     // no pipe is left and the session can be closed.
@@ -42,7 +51,8 @@ public:
     bool idle() const { return pipes_ == 0; }
 
 private:
-    int ClaimInterface();
+    int Claim();
+    void ClearHalts();
 
     libusb_device* device_;
     libusb_device_handle* handle_;
@@ -50,9 +60,13 @@ private:
     PrinterInterface interface_;
     int printer_;
     TransferTrace& trace_;
+    DeviceDepartures& departures_;
+    UniqueFd gone_;
+    StrandedTransfers stranded_;
     int pipes_ = 0;
     int bulkPipes_ = 0;
     bool driverDetached_ = false;
+    bool haltsCleared_ = false;
 };
 
 }  // namespace korvel::usb

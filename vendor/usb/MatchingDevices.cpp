@@ -4,28 +4,47 @@
 #include <array>
 #include <cstdio>
 #include <tuple>
+#include <utility>
 
 namespace korvel::usb {
 
-bool Selection::Matches(const libusb_device_descriptor& descriptor) const
+namespace {
+
+std::string PortPath(const std::vector<std::uint8_t>& ports)
+{
+    std::string path;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        path += (i == 0 ? "" : ".") + std::to_string(ports[i]);
+    }
+    return ports.empty() ? "?" : path;
+}
+
+}  // namespace
+
+bool Selection::Matches(const libusb_device_descriptor& descriptor, const DeviceLocation& where) const
 {
     return descriptor.idVendor == vendorId
-           && std::find(productIds.begin(), productIds.end(), descriptor.idProduct) != productIds.end();
+           && std::find(productIds.begin(), productIds.end(), descriptor.idProduct) != productIds.end()
+           && (location.empty() || location == where.Name());
 }
 
 std::string DeviceLocation::Describe() const
 {
-    char text[96];
+    char text[64];
     std::snprintf(text, sizeof text, "%04X:%04X at bus %u port ", vendorId, productId, bus);
-    std::string described = text;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        described += (i == 0 ? "" : ".") + std::to_string(ports[i]);
-    }
-    if (ports.empty()) {
-        described += "?";
-    }
-    std::snprintf(text, sizeof text, " (/dev/bus/usb/%03u/%03u)", bus, address);
-    return described + text;
+    return text + PortPath(ports) + " (" + DeviceFile() + ")";
+}
+
+std::string DeviceLocation::Name() const
+{
+    return "usb:" + std::to_string(bus) + "-" + PortPath(ports);
+}
+
+std::string DeviceLocation::DeviceFile() const
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "/dev/bus/usb/%03u/%03u", bus, address);
+    return text;
 }
 
 DeviceLocation LocationOf(libusb_device* device)
@@ -53,10 +72,13 @@ MatchingDevices::MatchingDevices(libusb_context* context, const Selection& selec
     const ssize_t count = libusb_get_device_list(context, &list);
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor descriptor{};
-        if (libusb_get_device_descriptor(list[i], &descriptor) != 0 || !selection.Matches(descriptor)) {
+        if (libusb_get_device_descriptor(list[i], &descriptor) != 0) {
             continue;
         }
-        devices_.push_back({libusb_ref_device(list[i]), LocationOf(list[i])});
+        DeviceLocation location = LocationOf(list[i]);
+        if (selection.Matches(descriptor, location)) {
+            devices_.push_back({libusb_ref_device(list[i]), std::move(location)});
+        }
     }
     if (list != nullptr) {
         libusb_free_device_list(list, 1);

@@ -11,11 +11,15 @@
 
 namespace korvel::usb {
 
+struct DeviceLocation;
+
 struct Selection {
     std::uint16_t vendorId = 0;
     std::vector<std::uint16_t> productIds;
+    // Where the one chosen printer is plugged in ("usb:1-3.2"); empty: every printer.
+    std::string location;
 
-    bool Matches(const libusb_device_descriptor& descriptor) const;
+    bool Matches(const libusb_device_descriptor& descriptor, const DeviceLocation& where) const;
 };
 
 // Where a device sits and how to name it in a message.
@@ -28,6 +32,10 @@ struct DeviceLocation {
 
     // "1F0C:52A7 at bus 1 port 3.1 (/dev/bus/usb/001/005)"
     std::string Describe() const;
+    // "usb:1-3.1", as sysfs names the port: it stays while the printer restarts.
+    std::string Name() const;
+    // "/dev/bus/usb/001/005"
+    std::string DeviceFile() const;
 };
 
 // One enumeration; holds a reference on each matching device while it lives.

@@ -1,10 +1,12 @@
 #include "vendor/usb/PipeBridge.h"
 
+#include "link/PrinterProtocol.h"
 #include "vendor/usb/BulkTransfer.h"
 #include "vendor/usb/TransferTrace.h"
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
@@ -27,25 +29,48 @@ int MsUntil(SteadyClock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::string Describe(libusb_transfer_status status)
+enum class Received { Datagram, HungUp, NothingYet, Failed };
+
+// One datagram of the tool's, or the tool's hang-up. Both can read as 0 bytes:
+// a zero-length write is a datagram of its own. Only a datagram carries the
+// sender's credentials (the library's end has SO_PASSCRED), which tells them apart.
+Received ReceiveFromTool(int fd, std::uint8_t* buffer, std::size_t capacity, int flags, std::size_t& size)
 {
-    return libusb_error_name(static_cast<int>(status));
+    iovec data{buffer, capacity};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = recvmsg(fd, &message, flags | MSG_DONTWAIT);
+    if (n < 0) {
+        return errno == EAGAIN || errno == EINTR ? Received::NothingYet : Received::Failed;
+    }
+    size = static_cast<std::size_t>(n);
+    return n == 0 && message.msg_controllen == 0 ? Received::HungUp : Received::Datagram;
+}
+
+std::string Hex(std::uint8_t value)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[value >> 4], kDigits[value & 0x0F]};
 }
 
 }  // namespace
 
 struct PipeBridge::Completion {
     BulkTransfer::Result result;
-    bool interrupted = false;  // cancelled because the tool hung up or the library stops
+    Wake wake = Wake::Completed;
 };
 
 const char* PipeName(PipeRole role)
 {
     switch (role) {
     case PipeRole::Out:
-        return "PIPE00";
+        return protocol::kWritePipeName;
     case PipeRole::In:
-        return "PIPE01";
+        return protocol::kReadPipeName;
     case PipeRole::Control:
         break;
     }
@@ -60,6 +85,22 @@ PipeBridge::~PipeBridge()
     if (worker_.joinable()) {
         worker_.join();
     }
+}
+
+bool PipeBridge::ToolHoldsItsEnd()
+{
+    const std::lock_guard<std::mutex> guard(endLock_);
+    if (!setup_.libraryEnd.valid()) {
+        return false;
+    }
+    pollfd end{setup_.libraryEnd.get(), 0, 0};
+    return poll(&end, 1, 0) == 0;
+}
+
+void PipeBridge::CloseLibraryEnd()
+{
+    const std::lock_guard<std::mutex> guard(endLock_);
+    setup_.libraryEnd.Reset();
 }
 
 void PipeBridge::Run()
@@ -77,7 +118,7 @@ void PipeBridge::Run()
         break;
     }
     // Closing our end first: a tool still writing or reading fails at once.
-    setup_.libraryEnd.Reset();
+    CloseLibraryEnd();
     if (setup_.trace != nullptr) {
         setup_.trace->Event(setup_.printer, std::string("closed ") + PipeName(setup_.role) + ": " + why);
     }
@@ -88,10 +129,25 @@ void PipeBridge::Run()
     }
 }
 
-bool PipeBridge::StopRequested() const
+std::string PipeBridge::WaitForTool(short events)
 {
-    pollfd stop{setup_.stopFd, POLLIN, 0};
-    return poll(&stop, 1, 0) > 0;
+    for (;;) {
+        pollfd fds[3] = {
+            {setup_.libraryEnd.get(), events, 0}, {setup_.stopFd, POLLIN, 0}, {setup_.goneFd, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::string("poll failed: ") + std::strerror(errno);
+        }
+        if (fds[1].revents != 0) {
+            return "library stopped";
+        }
+        if (fds[2].revents != 0) {
+            return "the printer left the bus";
+        }
+        return "";
+    }
 }
 
 std::string PipeBridge::RunControl()
@@ -99,29 +155,25 @@ std::string PipeBridge::RunControl()
     // The control pipe carries no transfers; it only keeps the device open.
     std::uint8_t discard[256];
     for (;;) {
-        pollfd fds[2] = {{setup_.libraryEnd.get(), POLLIN, 0}, {setup_.stopFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return "poll failed";
+        if (std::string end = WaitForTool(POLLIN); !end.empty()) {
+            return end;
         }
-        if (fds[1].revents != 0) {
-            return "library stopped";
-        }
-        const ssize_t n = recv(setup_.libraryEnd.get(), discard, sizeof discard, MSG_DONTWAIT);
-        if (n == 0) {
+        std::size_t size = 0;
+        switch (ReceiveFromTool(setup_.libraryEnd.get(), discard, sizeof discard, 0, size)) {
+        case Received::HungUp:
             return "closed by the tool";
-        }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        case Received::Failed:
             return "socket error";
+        case Received::Datagram:
+        case Received::NothingYet:
+            break;
         }
     }
 }
 
 std::string PipeBridge::RunOut()
 {
-    BulkTransfer transfer(setup_.handle, setup_.endpoint, kLargestWrite);
+    BulkTransfer transfer(setup_.handle, setup_.endpoint, kLargestWrite, *setup_.stranded);
     if (!transfer.valid()) {
         return "out of resources";
     }
@@ -139,33 +191,24 @@ std::string PipeBridge::RunOut()
 std::string PipeBridge::PeekWrite(BulkTransfer& transfer, std::size_t& size)
 {
     for (;;) {
-        pollfd fds[2] = {{setup_.libraryEnd.get(), POLLIN, 0}, {setup_.stopFd, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return "poll failed";
-        }
-        if (fds[1].revents != 0) {
-            return "library stopped";
+        if (std::string end = WaitForTool(POLLIN); !end.empty()) {
+            return end;
         }
         // Queued datagrams are read even after the tool has closed its end:
         // they were written, so they are delivered. Each one stays on the socket
         // until the printer has taken it, so that it still counts against the
         // tool's small send queue: the tool's next write waits for the printer.
-        const ssize_t n =
-            recv(setup_.libraryEnd.get(), transfer.data(), transfer.capacity(), MSG_PEEK | MSG_DONTWAIT | MSG_TRUNC);
-        if (n == 0) {
+        switch (ReceiveFromTool(setup_.libraryEnd.get(), transfer.data(), transfer.capacity(), MSG_PEEK | MSG_TRUNC,
+                                size)) {
+        case Received::Datagram:
+            return size > transfer.capacity() ? "a write larger than one transfer" : "";
+        case Received::HungUp:
             return "closed by the tool";
-        }
-        if (n < 0) {
-            if (errno == EAGAIN || errno == EINTR) {
-                continue;
-            }
+        case Received::Failed:
             return "socket error";
+        case Received::NothingYet:
+            break;
         }
-        size = static_cast<std::size_t>(n);
-        return size > transfer.capacity() ? "a write larger than one transfer" : "";
     }
 }
 
@@ -178,16 +221,25 @@ std::string PipeBridge::Send(BulkTransfer& transfer, std::size_t size)
         return std::string("not sent: ") + libusb_error_name(error);
     }
     const Completion done = Await(transfer, kHangupDrainMs);
-    if (done.interrupted) {
-        return StopRequested() ? "library stopped" : "closed by the tool, printer not taking data";
+    switch (done.wake) {
+    case Wake::Completed:
+        break;
+    case Wake::ToolHungUp:
+        return "closed by the tool, printer not taking data";
+    case Wake::LibraryStopped:
+        return "library stopped";
+    case Wake::DeviceGone:
+        return "the printer left the bus";
+    case Wake::PollFailed:
+        return "poll failed";
     }
     if (done.result.status != LIBUSB_TRANSFER_COMPLETED) {
-        return "write failed: " + Describe(done.result.status);
+        return Failed("write", done.result.status);
     }
     if (done.result.length != size) {
         return "write cut short";
     }
-    // A short read takes the whole datagram off the socket (an empty one would not).
+    // Takes the whole datagram off the socket, an empty one too.
     std::uint8_t first = 0;
     recv(setup_.libraryEnd.get(), &first, sizeof first, MSG_DONTWAIT);
     return "";
@@ -195,7 +247,7 @@ std::string PipeBridge::Send(BulkTransfer& transfer, std::size_t size)
 
 std::string PipeBridge::RunIn()
 {
-    BulkTransfer transfer(setup_.handle, setup_.endpoint, kReadTransferSize);
+    BulkTransfer transfer(setup_.handle, setup_.endpoint, kReadTransferSize, *setup_.stranded);
     if (!transfer.valid()) {
         return "out of resources";
     }
@@ -205,11 +257,20 @@ std::string PipeBridge::RunIn()
             return std::string("cannot read: ") + libusb_error_name(error);
         }
         const Completion done = Await(transfer, 0);
-        if (done.interrupted) {
-            return StopRequested() ? "library stopped" : "closed by the tool";
+        switch (done.wake) {
+        case Wake::Completed:
+            break;
+        case Wake::ToolHungUp:
+            return "closed by the tool";
+        case Wake::LibraryStopped:
+            return "library stopped";
+        case Wake::DeviceGone:
+            return "the printer left the bus";
+        case Wake::PollFailed:
+            return "poll failed";
         }
         if (done.result.status != LIBUSB_TRANSFER_COMPLETED) {
-            return "read failed: " + Describe(done.result.status);
+            return Failed("read", done.result.status);
         }
         if (done.result.length == 0) {
             continue;
@@ -223,6 +284,18 @@ std::string PipeBridge::RunIn()
     }
 }
 
+std::string PipeBridge::Failed(const char* what, libusb_transfer_status status)
+{
+    std::string why = std::string(what) + " failed: " + TransferStatusName(status);
+    if (status == LIBUSB_TRANSFER_STALL) {
+        // A halted endpoint stays halted, for every later pipe too, until cleared.
+        const int result = libusb_clear_halt(setup_.handle, setup_.endpoint);
+        why += ", halt of endpoint " + Hex(setup_.endpoint) + " cleared: "
+               + (result == 0 ? std::string("done") : libusb_error_name(result));
+    }
+    return why;
+}
+
 std::string PipeBridge::PassOn(const std::uint8_t* reply, std::size_t length)
 {
     for (;;) {
@@ -232,7 +305,8 @@ std::string PipeBridge::PassOn(const std::uint8_t* reply, std::size_t length)
         if (errno != EAGAIN && errno != EINTR) {
             return "closed by the tool";
         }
-        // The tool has not read the earlier replies yet.
+        // The tool has not read the earlier replies yet. A printer that has
+        // left meanwhile does not take back what it already said.
         pollfd fds[2] = {{setup_.libraryEnd.get(), POLLOUT, 0}, {setup_.stopFd, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) {
             return "poll failed";
@@ -248,38 +322,60 @@ std::string PipeBridge::PassOn(const std::uint8_t* reply, std::size_t length)
 
 PipeBridge::Completion PipeBridge::Await(BulkTransfer& transfer, int hangupGraceMs)
 {
+    Wake wake = Wake::Completed;
     for (;;) {
         std::optional<SteadyClock::time_point> deadline;
         if (hungUpAt_) {
             deadline = *hungUpAt_ + std::chrono::milliseconds(hangupGraceMs);
         }
         // Once the hang-up is seen, the tool's end is left out: it would report it again and again.
-        pollfd fds[3] = {{transfer.completionFd(), POLLIN, 0},
+        pollfd fds[4] = {{transfer.completionFd(), POLLIN, 0},
                          {hungUpAt_ ? -1 : setup_.libraryEnd.get(), 0, 0},
-                         {setup_.stopFd, POLLIN, 0}};
-        const int ready = poll(fds, 3, deadline ? MsUntil(*deadline) : -1);
-        if (ready < 0 && errno == EINTR) {
-            continue;
+                         {setup_.stopFd, POLLIN, 0},
+                         {setup_.goneFd, POLLIN, 0}};
+        const int ready = poll(fds, 4, deadline ? MsUntil(*deadline) : -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            wake = Wake::PollFailed;
+            break;
         }
         if (fds[0].revents != 0) {
-            return {transfer.Collect(), false};
+            return {transfer.Collect(), Wake::Completed};
         }
         if ((fds[1].revents & (POLLHUP | POLLERR)) != 0) {
             hungUpAt_ = SteadyClock::now();
             continue;
         }
-        if (fds[2].revents != 0 || (deadline && SteadyClock::now() >= *deadline)) {
+        if (fds[2].revents != 0) {
+            wake = Wake::LibraryStopped;
+            break;
+        }
+        if (fds[3].revents != 0) {
+            wake = Wake::DeviceGone;
+            break;
+        }
+        if (deadline && SteadyClock::now() >= *deadline) {
+            wake = Wake::ToolHungUp;
             break;
         }
     }
     transfer.Cancel();
+    const auto bound = SteadyClock::now() + std::chrono::milliseconds(setup_.cancelBoundMs);
     pollfd completion{transfer.completionFd(), POLLIN, 0};
-    while (poll(&completion, 1, kCancelBoundMs) < 0 && errno == EINTR) {}
+    while (poll(&completion, 1, MsUntil(bound)) < 0 && errno == EINTR) {}
     if (completion.revents == 0) {
-        // libusb never gave it back; keep the transfer rather than free what it may still use.
-        return {{LIBUSB_TRANSFER_ERROR, 0}, true};
+        // The transfer stays libusb's: its memory and descriptor live on until
+        // it comes back, or until the device is closed.
+        if (setup_.trace != nullptr) {
+            setup_.trace->Event(setup_.printer, std::string(PipeName(setup_.role)) + ": a cancelled transfer was not "
+                                                    "given back within " + std::to_string(setup_.cancelBoundMs)
+                                                    + " ms; left to libusb");
+        }
+        return {{LIBUSB_TRANSFER_ERROR, 0}, wake};
     }
-    return {transfer.Collect(), true};
+    return {transfer.Collect(), wake};
 }
 
 }  // namespace korvel::usb

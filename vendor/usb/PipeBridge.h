@@ -2,8 +2,9 @@
 // SOCK_SEQPACKET socket pair, a worker thread holds the other and turns each
 // datagram into one bulk transfer (PIPE00), each bulk transfer into one
 // datagram (PIPE01), or, for the control pipe, only waits. When the tool closes
-// its end the worker lets go of the device; when the device fails the worker
-// closes its end, so that the tool sees a failed transfer at once.
+// its end the worker lets go of the device; when the device fails or leaves
+// the bus the worker closes its end, so that the tool sees a failed transfer
+// at once.
 #pragma once
 
 #include "platform/UniqueFd.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 namespace korvel::usb {
 
 class BulkTransfer;
+class StrandedTransfers;
 class TransferTrace;
 
 enum class PipeRole { Control, Out, In };
@@ -33,8 +36,10 @@ inline constexpr int kHangupDrainMs = 1000;
 // A bulk write is ended by libusb after this long, well past the longest time
 // the tool gives a block, so that the tool's own limit decides.
 inline constexpr unsigned int kWriteTransferTimeoutMs = 300000;
-// How long a cancelled transfer may take to come back before it is given up.
-inline constexpr int kCancelBoundMs = 5000;
+// How long a cancelled transfer may take to come back before its worker gives
+// up on it. A host controller may take its own stop-endpoint time-out (about
+// 5 s on xHCI) first; a transfer that comes back later still finds its memory.
+inline constexpr int kCancelBoundMs = 6000;
 
 struct BridgeSetup {
     PipeRole role = PipeRole::Control;
@@ -44,7 +49,10 @@ struct BridgeSetup {
     std::uint8_t endpoint = 0;
     int printer = 0;  // the device index it was opened as, for the trace
     int stopFd = -1;  // readable when the library shuts down
+    int goneFd = -1;  // readable when the device has left the bus
+    int cancelBoundMs = kCancelBoundMs;
     TransferTrace* trace = nullptr;
+    StrandedTransfers* stranded = nullptr;  // the device's, for transfers given up on
     // Runs on the worker once it holds nothing of the device any more.
     std::function<void()> finished;
 };
@@ -59,8 +67,11 @@ public:
     bool finished() const { return finished_.load(); }
     PipeRole role() const { return setup_.role; }
     libusb_device* device() const { return setup_.device; }
+    // The tool has not closed its end yet (and the worker still serves it).
+    bool ToolHoldsItsEnd();
 
 private:
+    enum class Wake { Completed, ToolHungUp, LibraryStopped, DeviceGone, PollFailed };
     struct Completion;
 
     void Run();
@@ -76,9 +87,15 @@ private:
     // Waits for the transfer to come back. hangupGraceMs: how long it may still
     // run once the tool has closed its end (0 cancels at once).
     Completion Await(BulkTransfer& transfer, int hangupGraceMs);
-    bool StopRequested() const;
+    // Why a transfer that did not complete ends the pipe; a stalled endpoint
+    // is cleared first, so that the printer's next pipe works.
+    std::string Failed(const char* what, libusb_transfer_status status);
+    // Waits for the tool's end, shutdown or departure; "" when the tool's end is ready.
+    std::string WaitForTool(short events);
+    void CloseLibraryEnd();
 
     BridgeSetup setup_;
+    std::mutex endLock_;  // the library end, as ToolHoldsItsEnd looks at it
     std::atomic<bool> finished_{false};
     std::optional<std::chrono::steady_clock::time_point> hungUpAt_;  // when the tool closed its end
     std::thread worker_;

@@ -3,64 +3,79 @@
 namespace korvel::usb {
 namespace {
 
-std::optional<PrinterInterface> BulkPair(const libusb_interface_descriptor& setting)
+constexpr std::uint8_t kBidirectionalPrinterProtocol = 2;
+
+struct BulkEndpoints {
+    std::optional<BulkEndpoint> out;
+    std::optional<BulkEndpoint> in;
+};
+
+BulkEndpoints BulkEndpointsOf(const libusb_interface_descriptor& setting)
 {
-    PrinterInterface found;
-    found.number = setting.bInterfaceNumber;
+    BulkEndpoints found;
     for (int e = 0; e < setting.bNumEndpoints; ++e) {
         const libusb_endpoint_descriptor& endpoint = setting.endpoint[e];
         if ((endpoint.bmAttributes & LIBUSB_TRANSFER_TYPE_MASK) != LIBUSB_TRANSFER_TYPE_BULK) {
             continue;
         }
-        std::uint8_t& slot = (endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN
-                                 ? found.inEndpoint
-                                 : found.outEndpoint;
-        if (slot == 0) {
-            slot = endpoint.bEndpointAddress;
+        const bool in = (endpoint.bEndpointAddress & LIBUSB_ENDPOINT_DIR_MASK) == LIBUSB_ENDPOINT_IN;
+        std::optional<BulkEndpoint>& slot = in ? found.in : found.out;
+        if (!slot) {
+            slot = BulkEndpoint{endpoint.bEndpointAddress, endpoint.wMaxPacketSize};
         }
     }
-    if (found.inEndpoint == 0 || found.outEndpoint == 0) {
-        return std::nullopt;
-    }
     return found;
+}
+
+// Lower is better; none for a setting without a bulk pair.
+int Rank(const libusb_interface_descriptor& setting)
+{
+    if (setting.bInterfaceClass != LIBUSB_CLASS_PRINTER) {
+        return 2;
+    }
+    return setting.bInterfaceProtocol == kBidirectionalPrinterProtocol ? 0 : 1;
 }
 
 }  // namespace
 
-std::optional<PrinterInterface> FindPrinterInterface(const libusb_config_descriptor& config)
+InterfaceSearch FindPrinterInterface(const libusb_config_descriptor& config)
 {
-    std::optional<PrinterInterface> fallback;
+    InterfaceSearch search;
+    int bestRank = 3;
     for (int i = 0; i < config.bNumInterfaces; ++i) {
         const libusb_interface& interface = config.interface[i];
-        // Alternate settings of a printer interface differ only in protocol; the
-        // first one is the one the device starts in.
-        if (interface.num_altsetting < 1) {
-            continue;
-        }
-        const libusb_interface_descriptor& setting = interface.altsetting[0];
-        std::optional<PrinterInterface> pair = BulkPair(setting);
-        if (!pair) {
-            continue;
-        }
-        if (setting.bInterfaceClass == LIBUSB_CLASS_PRINTER) {
-            return pair;
-        }
-        if (!fallback) {
-            fallback = pair;
+        for (int a = 0; a < interface.num_altsetting; ++a) {
+            const libusb_interface_descriptor& setting = interface.altsetting[a];
+            const BulkEndpoints endpoints = BulkEndpointsOf(setting);
+            if (!endpoints.out || !endpoints.in) {
+                search.oneWayOnly = search.oneWayOnly
+                                    || (setting.bInterfaceClass == LIBUSB_CLASS_PRINTER && endpoints.out.has_value());
+                continue;
+            }
+            const int rank = Rank(setting);
+            if (rank < bestRank) {
+                bestRank = rank;
+                search.found = PrinterInterface{setting.bInterfaceNumber, setting.bAlternateSetting,
+                                                setting.bInterfaceClass,  setting.bInterfaceProtocol,
+                                                *endpoints.out,           *endpoints.in};
+            }
         }
     }
-    return fallback;
+    if (search.found) {
+        search.oneWayOnly = false;
+    }
+    return search;
 }
 
-std::optional<PrinterInterface> FindPrinterInterface(libusb_device* device)
+InterfaceSearch FindPrinterInterface(libusb_device* device)
 {
     libusb_config_descriptor* config = nullptr;
     if (libusb_get_active_config_descriptor(device, &config) != 0 || config == nullptr) {
-        return std::nullopt;
+        return {};
     }
-    std::optional<PrinterInterface> found = FindPrinterInterface(*config);
+    InterfaceSearch search = FindPrinterInterface(*config);
     libusb_free_config_descriptor(config);
-    return found;
+    return search;
 }
 
 }  // namespace korvel::usb

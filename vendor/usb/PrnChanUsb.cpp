@@ -1,11 +1,14 @@
-// libPrnChan.so for real printers on USB: the five entry points of the vendor
+// libPrnChan.so for real printers on USB: the entry points of the vendor
 // interface over one UsbPrinterLibrary per process. KORVEL_USB_TRACE names an
-// optional trace file.
+// optional trace file; KORVEL_PRINTER chooses one printer by its location.
 #include "korvel/PrnChan.h"
 
 #include "vendor/usb/UsbPrinterLibrary.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -17,6 +20,9 @@ korvel::usb::UsbPrinterLibrary& Library()
         korvel::usb::UsbPrinterLibrary::Options options;
         if (const char* path = std::getenv("KORVEL_USB_TRACE"); path != nullptr) {
             options.tracePath = path;
+        }
+        if (const char* location = std::getenv(PRNCHAN_PRINTER_VARIABLE); location != nullptr) {
+            options.printerLocation = location;
         }
         return options;
     }());
@@ -51,6 +57,19 @@ __attribute__((visibility("default"))) int UsbDeviceIoControl(int, unsigned int,
                                                               unsigned int, unsigned int*)
 {
     return 0;
+}
+
+__attribute__((visibility("default"))) int PrnChanDescribe(int deviceIndex, char* buffer, unsigned int size)
+{
+    const std::optional<std::string> text = Library().Describe(deviceIndex);
+    if (!text) {
+        return -1;
+    }
+    if (buffer == nullptr || text->size() >= size) {
+        return static_cast<int>(text->size() + 1);
+    }
+    std::memcpy(buffer, text->c_str(), text->size() + 1);
+    return static_cast<int>(text->size());
 }
 
 }  // extern "C"

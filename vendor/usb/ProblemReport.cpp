@@ -2,6 +2,7 @@
 
 #include "vendor/usb/MatchingDevices.h"
 
+#include <cctype>
 #include <cstdio>
 #include <unistd.h>
 
@@ -17,27 +18,54 @@ void WriteToStandardError(const std::string& line)
     [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
+struct Explanation {
+    std::string reason;
+    std::string advice;
+};
+
+Explanation Explain(Problem problem, const std::string& detail)
+{
+    constexpr const char* kNotThisModel = "It is not a KORVEL QL-7 the tool can update";
+    switch (problem) {
+    case Problem::PermissionDenied:
+        return {"permission denied",
+                "Install the udev rule 70-korvel-ql7.rules (cmake --install does) and plug the printer in again"};
+    case Problem::Busy:
+        return {"in use by another program (its printer interface is claimed)",
+                "Close that program, or stop the print queue, and try again"};
+    case Problem::OpenFailed:
+        return {detail, "Plug it in again and try again"};
+    case Problem::NoPrinterInterface:
+        return {"it has no interface with a bulk pipe in each direction", kNotThisModel};
+    case Problem::OneWayOnly:
+        return {"it offers only a one-way printer interface (no bulk pipe to read from), so its replies cannot be "
+                "read",
+                kNotThisModel};
+    case Problem::PipeInUse:
+        return {detail + " is in use: this program has it open already", "Close it first"};
+    case Problem::PipeClosing:
+        return {detail + " is still in use by the one closed before, which has not let go of the printer",
+                "Try again; if it stays so, plug the printer in again"};
+    }
+    return {detail, {}};
+}
+
 }  // namespace
 
 std::string ProblemLine(Problem problem, const DeviceLocation& device, const std::string& detail)
 {
-    const std::string printer = "usb: the printer " + device.Describe();
-    switch (problem) {
-    case Problem::PermissionDenied:
-        return printer + " cannot be opened: permission denied. Install the udev rule 70-korvel-ql7.rules "
-               "(cmake --install does) and plug the printer in again; " + kSeeReadme + ".";
-    case Problem::Busy:
-        return printer + " is in use by another program (its printer interface is claimed). Close that "
-               "program, or stop the print queue, and try again; " + kSeeReadme + ".";
-    case Problem::OpenFailed:
-        return printer + " cannot be opened: " + detail + ". Plug it in again and try again; " + kSeeReadme + ".";
-    case Problem::NoPrinterInterface:
-        return printer + " has no interface with a bulk pipe in each direction; it is not a KORVEL QL-7 the "
-               "tool can update.";
-    case Problem::LibraryUnavailable:
-        break;
+    const Explanation explanation = Explain(problem, detail);
+    return "usb: the printer " + device.Describe() + " cannot be opened: " + explanation.reason + ". "
+           + explanation.advice + "; " + kSeeReadme + ".";
+}
+
+std::string ProblemSentence(Problem problem, const std::string& detail)
+{
+    Explanation explanation = Explain(problem, detail);
+    if (!explanation.reason.empty()) {
+        explanation.reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(explanation.reason[0])));
     }
-    return printer + ": " + detail;
+    return explanation.reason + ". " + explanation.advice + ".";
 }
 
 ProblemReport::ProblemReport(Sink sink) : sink_(sink ? std::move(sink) : Sink(WriteToStandardError))
@@ -50,7 +78,7 @@ void ProblemReport::Report(Problem problem, const DeviceLocation& device, const 
 
 void ProblemReport::ReportLibrary(const std::string& detail)
 {
-    Emit("library", "usb: USB printers cannot be reached: " + detail + ".");
+    Emit("library/" + detail, "usb: " + detail + ".");
 }
 
 void ProblemReport::Emit(const std::string& key, const std::string& line)

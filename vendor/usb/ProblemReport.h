@@ -12,7 +12,15 @@ namespace korvel::usb {
 
 struct DeviceLocation;
 
-enum class Problem { PermissionDenied, Busy, OpenFailed, NoPrinterInterface, LibraryUnavailable };
+enum class Problem {
+    PermissionDenied,
+    Busy,
+    OpenFailed,
+    NoPrinterInterface,
+    OneWayOnly,
+    PipeInUse,     // detail: the pipe's name
+    PipeClosing,   // detail: the pipe's name
+};
 
 class ProblemReport {
 public:
@@ -22,6 +30,7 @@ public:
     explicit ProblemReport(Sink sink = {});
 
     void Report(Problem problem, const DeviceLocation& device, const std::string& detail = {});
+    // Something about the library as a whole, not one printer.
     void ReportLibrary(const std::string& detail);
 
 private:
@@ -32,7 +41,9 @@ private:
     std::set<std::string> told_;
 };
 
-// The text of the line, without the line break.
+// The line, without the line break: "usb: the printer ... cannot be opened: why. What to do; see ...".
 std::string ProblemLine(Problem problem, const DeviceLocation& device, const std::string& detail);
+// Why and what to do, as sentences of their own: "Permission denied. Install ...".
+std::string ProblemSentence(Problem problem, const std::string& detail);
 
 }  // namespace korvel::usb

@@ -1,10 +1,16 @@
 #include "vendor/usb/TransferTrace.h"
 
+#include "link/PrinterProtocol.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace korvel::usb {
 namespace {
@@ -25,23 +31,44 @@ std::string Hex(const std::uint8_t* bytes, std::size_t size)
 
 }  // namespace
 
-TransferTrace::TransferTrace(const std::string& path)
-    : file_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644))
-{}
+TransferTrace TransferTrace::Open(const std::string& path, std::string& why)
+{
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of holding the open.
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!file.valid()) {
+        why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return {};
+    }
+    struct stat status {};
+    if (fstat(file.get(), &status) != 0) {
+        why = std::strerror(errno);
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        why = "it is not a regular file";
+        return {};
+    }
+    if (status.st_uid != geteuid()) {
+        why = "it belongs to another user";
+        return {};
+    }
+    return TransferTrace(std::move(file));
+}
 
 void TransferTrace::Transfer(int printer, const char* pipe, const std::uint8_t* bytes, std::size_t size)
 {
     if (!enabled()) {
         return;
     }
-    const std::size_t shown = std::min(size, kShownBytes);
+    const bool reply = std::strcmp(pipe, protocol::kReadPipeName) == 0;
+    const std::size_t shown = reply ? size : std::min(size, kShownBytes);
     nlohmann::json line = {
         {"time_ms", ElapsedMs()},
         {"printer", printer},
         {"type", "transfer"},
         {"pipe", pipe},
         {"size", size},
-        {"summary", std::string(pipe) == "PIPE01" ? "printer to host" : "host to printer"},
+        {"summary", reply ? "printer to host" : "host to printer"},
         {"bytes", Hex(bytes, shown) + (shown < size ? " ..." : "")},
     };
     Append(line.dump());

@@ -1,7 +1,7 @@
 // The optional support trace: when KORVEL_USB_TRACE names a file, every
 // transfer and every step with the device is appended to it as one JSON line,
 // with the same fields as the simulated printer's record, so that the two can
-// be read side by side.
+// be read side by side and a session can be played back from either.
 #pragma once
 
 #include "platform/UniqueFd.h"
@@ -15,12 +15,17 @@ namespace korvel::usb {
 
 class TransferTrace {
 public:
-    // Bytes of one transfer written out; the size field always gives the whole length.
+    // Bytes of a transfer to the printer written out; a reply is always
+    // written whole, and the size field always gives the whole length.
     static constexpr std::size_t kShownBytes = 64;
 
     TransferTrace() = default;  // off
-    // Appends to the file; off when it cannot be opened.
-    explicit TransferTrace(const std::string& path);
+
+    // Appends to the file at path, created for its owner only. The trace stays
+    // off, with the reason in why, unless it is a regular file of this user:
+    // the variable must not make the library follow a link, write into
+    // somebody else's file, or block on a FIFO.
+    static TransferTrace Open(const std::string& path, std::string& why);
 
     bool enabled() const { return file_.valid(); }
 
@@ -28,6 +33,8 @@ public:
     void Event(int printer, const std::string& summary);
 
 private:
+    explicit TransferTrace(UniqueFd file) : file_(std::move(file)) {}
+
     void Append(const std::string& line);
     std::uint64_t ElapsedMs() const;
 

@@ -1,5 +1,6 @@
 #include "vendor/usb/UsbPrinterLibrary.h"
 
+#include "vendor/usb/DeviceDescription.h"
 #include "vendor/usb/DeviceSession.h"
 #include "vendor/usb/EventThread.h"
 #include "vendor/usb/PrinterInterface.h"
@@ -15,8 +16,6 @@ namespace korvel::usb {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds kAccessRetryPause{100};
 
 std::optional<PipeRole> BulkRole(const char* pipeName)
 {
@@ -34,18 +33,50 @@ std::optional<PipeRole> BulkRole(const char* pipeName)
 
 }  // namespace
 
+struct UsbPrinterLibrary::Attempt {
+    int fd = -1;
+    // Set when the failure may pass: the caller tries again after this pause,
+    // without the lock.
+    std::optional<std::chrono::milliseconds> retryAfter;
+};
+
 UsbPrinterLibrary::UsbPrinterLibrary(Options options)
-    : problems_(std::move(options.report)), stop_(eventfd(0, EFD_CLOEXEC))
+    : problems_(std::move(options.report)),
+      printerLocation_(std::move(options.printerLocation)),
+      cancelBoundMs_(options.cancelBoundMs),
+      stop_(eventfd(0, EFD_CLOEXEC))
 {
     if (!options.tracePath.empty()) {
-        trace_ = TransferTrace(options.tracePath);
+        std::string why;
+        trace_ = TransferTrace::Open(options.tracePath, why);
+        if (!trace_.enabled()) {
+            problems_.ReportLibrary("no USB trace is written to " + options.tracePath + ": " + why);
+        }
     }
+    selection_.location = printerLocation_;
     if (const int result = libusb_init(&context_); result != 0) {
         context_ = nullptr;
-        problems_.ReportLibrary(std::string("libusb could not start (") + libusb_error_name(result) + ")");
+        problems_.ReportLibrary(std::string("USB printers cannot be reached: libusb could not start (")
+                                + libusb_error_name(result) + ")");
         return;
     }
-    events_ = std::make_unique<EventThread>(context_);
+    if (libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0) {
+        libusb_hotplug_callback_handle handle = 0;
+        if (libusb_hotplug_register_callback(context_, LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT, 0, LIBUSB_HOTPLUG_MATCH_ANY,
+                                             LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
+                                             &UsbPrinterLibrary::DeviceLeft, this, &handle)
+            == LIBUSB_SUCCESS) {
+            hotplug_ = handle;
+        }
+    }
+    if (!hotplug_) {
+        trace_.Event(-1, "departures from the bus cannot be watched; an idle pipe notices them at its next transfer");
+    }
+    events_ = std::make_unique<EventThread>(context_, [this](int error) {
+        trace_.Event(-1, std::string("USB event handling failed: ") + libusb_error_name(error));
+        problems_.ReportLibrary(std::string("USB event handling fails (") + libusb_error_name(error)
+                                + "); transfers with printers may fail");
+    });
     trace_.Event(-1, "library started");
 }
 
@@ -56,11 +87,14 @@ UsbPrinterLibrary::~UsbPrinterLibrary()
     // The workers take the lock to let go of their device, so they are joined without it.
     std::list<std::unique_ptr<PipeBridge>> bridges;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        const std::lock_guard<std::mutex> guard(lock_);
         bridges.swap(bridges_);
     }
     bridges.clear();
     sessions_.clear();
+    if (hotplug_) {
+        libusb_hotplug_deregister_callback(context_, *hotplug_);
+    }
     events_.reset();
     if (context_ != nullptr) {
         libusb_exit(context_);
@@ -69,14 +103,14 @@ UsbPrinterLibrary::~UsbPrinterLibrary()
 
 int UsbPrinterLibrary::SetVendorId(std::uint16_t vendorId)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    const std::lock_guard<std::mutex> guard(lock_);
     selection_.vendorId = vendorId;
     return context_ != nullptr ? 1 : 0;
 }
 
 int UsbPrinterLibrary::SetProductIds(const std::uint16_t* productIds, int count)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    const std::lock_guard<std::mutex> guard(lock_);
     selection_.productIds.clear();
     if (productIds == nullptr || count <= 0) {
         return 0;
@@ -96,52 +130,143 @@ int UsbPrinterLibrary::OpenBulk(const char* pipeName, int deviceIndex)
     return role ? OpenPipe(*role, deviceIndex) : -1;
 }
 
+std::optional<std::string> UsbPrinterLibrary::Describe(int deviceIndex)
+{
+    if (context_ == nullptr || deviceIndex < 0) {
+        return std::nullopt;
+    }
+    const std::lock_guard<std::mutex> guard(lock_);
+    const MatchingDevices devices(context_, selection_);
+    const auto index = static_cast<std::size_t>(deviceIndex);
+    if (index >= devices.size()) {
+        return std::nullopt;
+    }
+    libusb_device* device = devices.device(index);
+    const bool openHere =
+        std::any_of(sessions_.begin(), sessions_.end(), [&](const auto& held) { return held->device() == device; });
+    return DescribeDevice(device, devices.location(index), openHere);
+}
+
 int UsbPrinterLibrary::OpenPipe(PipeRole role, int deviceIndex)
 {
     ReapFinishedBridges();
     if (context_ == nullptr || deviceIndex < 0) {
         return -1;
     }
-    std::unique_lock<std::mutex> guard(lock_);
+    for (int tries = 0;; ++tries) {
+        std::unique_lock<std::mutex> guard(lock_);
+        const Attempt attempt = TryOpenPipe(role, deviceIndex, tries, guard);
+        guard.unlock();
+        if (!attempt.retryAfter) {
+            return attempt.fd;
+        }
+        std::this_thread::sleep_for(*attempt.retryAfter);
+    }
+}
+
+UsbPrinterLibrary::Attempt UsbPrinterLibrary::TryOpenPipe(PipeRole role, int deviceIndex, int tries,
+                                                          std::unique_lock<std::mutex>& guard)
+{
     const MatchingDevices devices(context_, selection_);
     NoteSeen(devices);
     const auto index = static_cast<std::size_t>(deviceIndex);
     if (index >= devices.size()) {
-        return -1;
+        return {};
     }
     libusb_device* device = devices.device(index);
-    if (role != PipeRole::Control) {
-        changed_.wait_for(guard, kPredecessorWait, [&] {
-            return std::none_of(bridges_.begin(), bridges_.end(), [&](const auto& bridge) {
-                return bridge->device() == device && bridge->role() == role && !bridge->finished();
-            });
-        });
-    }
-    DeviceSession* session = SessionFor(device, devices.location(index), deviceIndex);
-    if (session == nullptr) {
-        return -1;
-    }
+    const DeviceLocation& location = devices.location(index);
     const bool bulk = role != PipeRole::Control;
+    if (bulk && !WaitForPredecessor(role, device, location, guard)) {
+        return {};
+    }
+
+    const auto held =
+        std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& session) { return session->device() == device; });
+    DeviceSession* session = held != sessions_.end() ? held->get() : nullptr;
+    if (session == nullptr) {
+        const InterfaceSearch search = FindPrinterInterface(device);
+        if (!search.found) {
+            problems_.Report(search.oneWayOnly ? Problem::OneWayOnly : Problem::NoPrinterInterface, location);
+            return {};
+        }
+        std::unique_ptr<DeviceSession> opened;
+        const int result = DeviceSession::Open(device, location, *search.found, deviceIndex, trace_, departures_,
+                                               opened);
+        if (result == LIBUSB_ERROR_ACCESS
+            && SteadyClock::now() < firstSeen_[{location.bus, location.address}] + kAccessSettleTime) {
+            return {-1, kAccessRetryPause};
+        }
+        if (result != 0) {
+            problems_.Report(result == LIBUSB_ERROR_ACCESS ? Problem::PermissionDenied
+                             : result == LIBUSB_ERROR_BUSY ? Problem::Busy
+                                                           : Problem::OpenFailed,
+                             location, libusb_error_name(result));
+            return {};
+        }
+        sessions_.push_back(std::move(opened));
+        session = sessions_.back().get();
+    }
+
     const auto dropIfUnused = [&] {
         if (session->idle()) {
-            std::erase_if(sessions_, [&](const auto& held) { return held.get() == session; });
+            std::erase_if(sessions_, [&](const auto& kept) { return kept.get() == session; });
         }
     };
     if (const int result = session->AddPipe(bulk); result != 0) {
-        problems_.Report(result == LIBUSB_ERROR_BUSY ? Problem::Busy : Problem::OpenFailed, session->location(),
-                         libusb_error_name(result));
         dropIfUnused();
-        return -1;
+        if (result == LIBUSB_ERROR_BUSY && tries + 1 < kClaimAttempts) {
+            return {-1, kClaimRetryPause};
+        }
+        problems_.Report(result == LIBUSB_ERROR_BUSY ? Problem::Busy : Problem::OpenFailed, location,
+                         libusb_error_name(result));
+        return {};
     }
+    const int fd = StartBridge(role, *session, deviceIndex);
+    if (fd < 0 && session->RemovePipe(bulk)) {
+        dropIfUnused();
+    }
+    return {fd, std::nullopt};
+}
 
+bool UsbPrinterLibrary::WaitForPredecessor(PipeRole role, libusb_device* device, const DeviceLocation& location,
+                                           std::unique_lock<std::mutex>& guard)
+{
+    const auto working = [&] {
+        return std::find_if(bridges_.begin(), bridges_.end(), [&](const auto& bridge) {
+            return bridge->device() == device && bridge->role() == role && !bridge->finished();
+        });
+    };
+    const auto before = working();
+    if (before == bridges_.end()) {
+        return true;
+    }
+    // Two readers would compete for the printer's replies, two writers mix their data.
+    if ((*before)->ToolHoldsItsEnd()) {
+        problems_.Report(Problem::PipeInUse, location, PipeName(role));
+        return false;
+    }
+    // Closed by the tool, and still giving back its last transfer.
+    const auto limit = std::chrono::milliseconds(kHangupDrainMs + cancelBoundMs_ + 500);
+    if (!changed_.wait_for(guard, limit, [&] { return working() == bridges_.end(); })) {
+        problems_.Report(Problem::PipeClosing, location, PipeName(role));
+        return false;
+    }
+    return true;
+}
+
+int UsbPrinterLibrary::StartBridge(PipeRole role, DeviceSession& session, int deviceIndex)
+{
     int ends[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        session->RemovePipe(bulk);
-        dropIfUnused();
         return -1;
     }
     UniqueFd toolEnd(ends[0]);
     UniqueFd libraryEnd(ends[1]);
+    // Tells the tool's zero-length writes from its hang-up (see PipeBridge).
+    const int one = 1;
+    if (setsockopt(libraryEnd.get(), SOL_SOCKET, SO_PASSCRED, &one, sizeof one) != 0) {
+        return -1;
+    }
     if (role == PipeRole::Out) {
         const int size = kWritePipeSendBuffer;
         setsockopt(toolEnd.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
@@ -150,46 +275,19 @@ int UsbPrinterLibrary::OpenPipe(PipeRole role, int deviceIndex)
     BridgeSetup setup;
     setup.role = role;
     setup.libraryEnd = std::move(libraryEnd);
-    setup.device = device;
-    setup.handle = session->handle();
-    setup.endpoint = role == PipeRole::Out ? session->interface().outEndpoint : session->interface().inEndpoint;
+    setup.device = session.device();
+    setup.handle = session.handle();
+    setup.endpoint = role == PipeRole::Out ? session.interface().out.address : session.interface().in.address;
     setup.printer = deviceIndex;
     setup.stopFd = stop_.get();
+    setup.goneFd = session.goneFd();
+    setup.cancelBoundMs = cancelBoundMs_;
     setup.trace = &trace_;
-    setup.finished = [this, session, bulk] { PipeFinished(session, bulk); };
-    trace_.Event(deviceIndex, std::string("opened ") + PipeName(role) + " of " + session->location().Describe());
+    setup.stranded = &session.stranded();
+    setup.finished = [this, held = &session, bulk = role != PipeRole::Control] { PipeFinished(held, bulk); };
+    trace_.Event(deviceIndex, std::string("opened ") + PipeName(role) + " of " + session.location().Describe());
     bridges_.push_back(std::make_unique<PipeBridge>(std::move(setup)));
     return toolEnd.Release();
-}
-
-DeviceSession* UsbPrinterLibrary::SessionFor(libusb_device* device, const DeviceLocation& location, int deviceIndex)
-{
-    for (const auto& session : sessions_) {
-        if (session->device() == device) {
-            return session.get();
-        }
-    }
-    const std::optional<PrinterInterface> interface = FindPrinterInterface(device);
-    if (!interface) {
-        problems_.Report(Problem::NoPrinterInterface, location);
-        return nullptr;
-    }
-    const auto settled = firstSeen_[{location.bus, location.address}] + kAccessSettleTime;
-    std::unique_ptr<DeviceSession> session;
-    int result = DeviceSession::Open(device, location, *interface, deviceIndex, trace_, session);
-    while (result == LIBUSB_ERROR_ACCESS && SteadyClock::now() < settled) {
-        std::this_thread::sleep_for(kAccessRetryPause);
-        result = DeviceSession::Open(device, location, *interface, deviceIndex, trace_, session);
-    }
-    if (result != 0) {
-        problems_.Report(result == LIBUSB_ERROR_ACCESS ? Problem::PermissionDenied
-                         : result == LIBUSB_ERROR_BUSY ? Problem::Busy
-                                                       : Problem::OpenFailed,
-                         location, libusb_error_name(result));
-        return nullptr;
-    }
-    sessions_.push_back(std::move(session));
-    return sessions_.back().get();
 }
 
 void UsbPrinterLibrary::NoteSeen(const MatchingDevices& devices)
@@ -207,7 +305,7 @@ void UsbPrinterLibrary::NoteSeen(const MatchingDevices& devices)
 
 void UsbPrinterLibrary::PipeFinished(DeviceSession* session, bool bulk)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    const std::lock_guard<std::mutex> guard(lock_);
     if (session->RemovePipe(bulk)) {
         std::erase_if(sessions_, [&](const auto& held) { return held.get() == session; });
     }
@@ -219,7 +317,7 @@ void UsbPrinterLibrary::ReapFinishedBridges()
     // cppcheck-suppress variableScope ; the bridges end after the lock is released
     std::list<std::unique_ptr<PipeBridge>> finished;
     {
-        std::lock_guard<std::mutex> guard(lock_);
+        const std::lock_guard<std::mutex> guard(lock_);
         for (auto it = bridges_.begin(); it != bridges_.end();) {
             if ((*it)->finished()) {
                 finished.push_back(std::move(*it));
@@ -230,6 +328,13 @@ void UsbPrinterLibrary::ReapFinishedBridges()
         }
     }
     // Joined outside the lock; a finished worker only has to return.
+}
+
+int LIBUSB_CALL UsbPrinterLibrary::DeviceLeft(libusb_context* /*context*/, libusb_device* device,
+                                              libusb_hotplug_event /*event*/, void* self)
+{
+    static_cast<UsbPrinterLibrary*>(self)->departures_.Left(device);
+    return 0;  // stay registered
 }
 
 bool UsbPrinterLibrary::WaitUntilIdle(std::chrono::milliseconds limit)
@@ -252,7 +357,7 @@ bool UsbPrinterLibrary::WaitUntilIdle(std::chrono::milliseconds limit)
 std::size_t UsbPrinterLibrary::openPipeCount()
 {
     ReapFinishedBridges();
-    std::lock_guard<std::mutex> guard(lock_);
+    const std::lock_guard<std::mutex> guard(lock_);
     return bridges_.size();
 }
 
