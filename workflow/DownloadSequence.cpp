@@ -169,10 +169,35 @@ void UpdateDialog::StopExit(UsbChannel& channel, DownloadRun& run, bool lastStep
         if (lastStepSucceeded) {
             reportLeaveFailure = true;
         }
-        // The progress window stays up but does not advance during this wait.
-        EndDownloadMode(channel, nullptr);
+        // In download mode only a failed leave attempt of this run closes the
+        // channel; a second command on it could never be written.
+        if (channel.IsOpen(0) || ReopenForSecondLeave(channel)) {
+            // The progress window stays up but does not advance during this wait.
+            EndDownloadMode(channel, nullptr);
+        }
     }
     run.progress.reset();
+}
+
+bool UpdateDialog::ReopenForSecondLeave(UsbChannel& channel)
+{
+    // The run has shown its failure already, so what stops the second attempt
+    // goes to the log only, and no leave wait follows a command never written.
+    // The pipe may have died under the first attempt (the USB library closes a
+    // pipe whose endpoint stalled); fresh pipes reach the printer, as at the
+    // start of a run.
+    const int count = channel.CountPrinters();
+    if (count != 1) {
+        LogStep("download: %d printer(s) connected for the second leave attempt, printer left in download mode", count);
+        return false;
+    }
+    if (!channel.Open()) {
+        LogStep("download: reopen for the second leave attempt failed, lastError=%d, printer left in download mode",
+                channel.lastError());
+        return false;
+    }
+    LogStep("download: channel reopened for the second leave attempt");
+    return true;
 }
 
 void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)

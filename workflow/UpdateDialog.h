@@ -125,6 +125,9 @@ private:
     DownloadExit RunDownloadSteps(UsbChannel& channel, DownloadRun& run);
     void StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded);
     void FinishExit(UsbChannel& channel, DownloadRun& run);
+    // Fresh pipes for the stop exit's leave command after a failed leave attempt
+    // has closed the channel; false, and logged, when they cannot be had.
+    bool ReopenForSecondLeave(UsbChannel& channel);
     // True, and logged, once the user has ended the modal run while a step ran
     // (the main window is enabled while a check or a download talks to the
     // printer without a progress window).

@@ -203,6 +203,16 @@ InProcessPrinterHost::OpenPipe* InProcessPrinterHost::Lookup(int handle, const c
     return &found->second;
 }
 
+bool InProcessPrinterHost::RefusedAsHalted(const OpenPipe& open, const char* operation)
+{
+    if (!open.halted) {
+        return false;
+    }
+    bus_.record().AddEvent(open.printer->index(),
+                           std::string(operation) + " on " + PipeName(open.pipe) + " failed at once: the pipe halted");
+    return true;
+}
+
 std::uint32_t InProcessPrinterHost::LinkTime(const SimulatedPrinter& printer, std::size_t size)
 {
     const std::uint32_t rate = printer.scenario().linkRate;
@@ -241,6 +251,10 @@ long InProcessPrinterHost::Write(int handle, const void* data, std::size_t size,
     if (found == nullptr) {
         return -1;
     }
+    if (RefusedAsHalted(*found, "write")) {
+        RunDueHooks();
+        return -1;
+    }
     // A copy: what runs between the slices may close the handle.
     const OpenPipe open = *found;
     SimulatedPrinter& printer = *open.printer;
@@ -265,6 +279,12 @@ long InProcessPrinterHost::Write(int handle, const void* data, std::size_t size,
     const auto outcome = printer.Write(open.session, open.pipe, static_cast<const std::uint8_t*>(data), size);
     if (outcome == WriteOutcome::NotAccepted) {
         WaitSliced(timeoutMs, open, whileWaiting);
+    } else if (outcome == WriteOutcome::Stalled) {
+        // The USB library closes a pipe whose endpoint stalled; the handle stays
+        // the caller's to close, but nothing gets through it any more.
+        if (const auto halted = handles_.find(handle); halted != handles_.end()) {
+            halted->second.halted = true;
+        }
     }
     RunDueHooks();
     return outcome == WriteOutcome::Accepted ? static_cast<long>(size) : -1;
@@ -276,6 +296,10 @@ long InProcessPrinterHost::Read(int handle, void* buffer, std::size_t size, std:
     RunDueHooks();
     OpenPipe* found = Lookup(handle, "read");
     if (found == nullptr) {
+        return -1;
+    }
+    if (RefusedAsHalted(*found, "read")) {
+        RunDueHooks();
         return -1;
     }
     const OpenPipe open = *found;

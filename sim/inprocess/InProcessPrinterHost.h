@@ -19,7 +19,9 @@
 // fails; with a link rate a write moves it on by size / rate. Time moves in
 // slices of at most kTransferSliceMs with the transfer's WhileWaiting called
 // after each, as a real transfer waits. A transfer on a dropped pipe fails at
-// once, also when the printer goes away while it waits.
+// once, also when the printer goes away while it waits. A write that halts the
+// data pipe fails, and every later transfer on that handle fails at once, as the
+// USB library closes a pipe whose endpoint stalled; a freshly opened pipe works.
 #pragma once
 
 #include "platform/PipeIo.h"
@@ -90,6 +92,7 @@ private:
         SimulatedPrinter* printer = nullptr;
         PipeKind pipe = PipeKind::Control;
         std::uint64_t session = 0;
+        bool halted = false;
     };
     struct Hook {
         Condition condition;
@@ -103,6 +106,8 @@ private:
 
     int OpenOn(PipeKind pipe, int deviceIndex);
     OpenPipe* Lookup(int handle, const char* operation);
+    // True, and recorded, for a transfer on a handle whose pipe halted.
+    bool RefusedAsHalted(const OpenPipe& open, const char* operation);
     void NoteEntry(const TransferEntry& entry);
     void RunDueHooks();
     // Moves the clock on by ms in slices; false when the pipe dropped meanwhile.

@@ -153,6 +153,33 @@ TEST_F(InProcessPrinterHostTest, HookUnplugsAfterAnAmountOfData)
     EXPECT_EQ(channel.lastError(), static_cast<std::int32_t>(ChannelError::TransferFailed));
 }
 
+TEST_F(InProcessPrinterHostTest, HaltedDataPipeFailsAtOnceUntilAFreshOneIsOpened)
+{
+    PrinterScenario scenario;
+    scenario.faults.stallInData = DataTrigger{kDataKindData2, 4096};
+    host.AddPrinter(scenario);
+    const std::string image = MakeSRecordText(0x500000, 8000, 0xBEB3);
+    ASSERT_TRUE(channel.Open());
+    EnterDownloadMode();
+    ASSERT_TRUE(channel.PrepareData(kDataKindData2));
+    clock.Advance(kPrepareWaitMs);
+    ASSERT_TRUE(channel.StartData(kDataKindData2));
+    ASSERT_EQ(channel.Write(image.data(), 4096), 4096u);
+    const std::uint64_t haltedAt = clock.Elapsed();
+
+    EXPECT_EQ(channel.Write(image.data() + 4096, 4096), 0u) << "the block that halts the pipe";
+    // The fault has struck once; only the handle keeps failing.
+    EXPECT_EQ(channel.Write(image.data() + 4096, 4096), 0u);
+    EXPECT_FALSE(channel.LeaveDownloadMode());
+    EXPECT_EQ(clock.Elapsed(), haltedAt) << "no transfer waited";
+    EXPECT_EQ(host.printer(0).mode(), PrinterMode::Download);
+
+    channel.Close();
+    ASSERT_TRUE(channel.Open());
+    EXPECT_EQ(channel.Write(image.data() + 4096, 4096), 4096u);
+    EXPECT_EQ(host.openHandleCount(), 2u);
+}
+
 TEST_F(InProcessPrinterHostTest, TimedHookRunsAtTheFirstCallAfterItsMoment)
 {
     host.AddPrinter();

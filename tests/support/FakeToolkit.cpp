@@ -152,6 +152,10 @@ void FakeToolkit::ShowMessageBox(int messageId, MessageOwner owner, const std::s
         onMessage(shown);
     }
     messages.push_back(std::move(shown));
+    // A message box is modal: the windows are served until OK is pressed.
+    if (eventLoopClock != nullptr) {
+        PumpMessages();
+    }
 }
 
 }  // namespace korvel::testing

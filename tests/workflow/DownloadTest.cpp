@@ -2,11 +2,15 @@
 // update and every way it can stop, against the in-process printer.
 #include "WorkflowFixture.h"
 
+#include "link/UsbChannel.h"
 #include "package/FirmwarePackage.h"
+#include "platform/LogOutput.h"
+#include "tests/support/CaseName.h"
 #include "ui/StringTable.h"
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace korvel::testing {
 namespace {
@@ -143,6 +147,8 @@ TEST_F(DownloadTest, EveryMessageOfTheDownloadCarriesTheIdOfItsText)
         {"vanish", [](sim::SimulatedPrinter& p) { p.scenario().faults.vanishInData = sim::DataTrigger{}; },
          str::kFailedDownloadAgain},
         {"read-back", [](sim::SimulatedPrinter& p) { p.scenario().faults.wrongVersionsAfterDownload = true; },
+         str::kFailedDownloadAgain},
+        {"halt", [](sim::SimulatedPrinter& p) { p.scenario().faults.stallInData = sim::DataTrigger{}; },
          str::kFailedDownloadAgain},
     };
     for (const auto& c : cases) {
@@ -466,6 +472,145 @@ TEST_F(DownloadTest, LeaveCommandNotWrittenAtTheFinishIsReportedThenSuccess)
     EXPECT_TRUE(dialog->inDownloadMode);
     ExpectIdleAfterRun();
 }
+
+// ---- The stop exit's second leave attempt ----------------------------------------
+//
+// The sending step's leave attempt failed and closed the channel; the stop exit
+// tries again on fresh pipes when the old ones had died under that attempt, and
+// otherwise says in the log why the printer stays in download mode, without a
+// second leave wait.
+
+using korvel::testing::PrintTo;
+
+class SecondLeaveTest;
+
+const auto kNothingMeanwhile = [](SecondLeaveTest&, sim::SimulatedPrinter&) {};
+
+struct SecondLeaveCase {
+    const char* name;
+    // Arranged before the click: what changes while the first leave attempt waits.
+    std::function<void(SecondLeaveTest&, sim::SimulatedPrinter&)> meanwhile = kNothingMeanwhile;
+    std::string logged;  // the stop exit's line
+    bool leftOnFreshPipes = false;
+    std::uint64_t msAfterFirstAttempt = 18000;  // from its log line to the end of the run
+    // DATA2's 74th block halts the data pipe, or else the printer stops taking it.
+    bool stopsReading = false;
+    std::string message = "Error: " + kFailedDownloadAgain;
+};
+
+class SecondLeaveTest : public DownloadTest, public ::testing::WithParamInterface<SecondLeaveCase> {
+public:
+    // Index in the record of the first entry at or after `from` whose summary
+    // starts with the prefix; the record's size when there is none.
+    std::size_t EntryIndex(const std::string& prefix, std::size_t from = 0)
+    {
+        const auto& entries = host.record().entries();
+        for (std::size_t i = from; i < entries.size(); ++i) {
+            if (StartsWith(entries[i].summary, prefix)) {
+                return i;
+            }
+        }
+        return entries.size();
+    }
+
+    // Virtual time of the first log line that starts with the prefix.
+    std::uint64_t LoggedAt(const std::string& prefix) const
+    {
+        for (const auto& [at, line] : logLines) {
+            if (StartsWith(line, prefix)) {
+                return at;
+            }
+        }
+        ADD_FAILURE() << "not logged: " << prefix;
+        return 0;
+    }
+
+    bool Logged(const std::string& line) const
+    {
+        return std::any_of(logLines.begin(), logLines.end(), [&](const auto& logged) { return logged.second == line; });
+    }
+
+    std::vector<std::pair<std::uint64_t, std::string>> logLines;
+    ScopedLogSink log{[this](const std::string& line) { logLines.emplace_back(clock.Elapsed(), line); }};
+};
+
+const auto kPipeHalted = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "write on PIPE00 failed"); };
+
+// DATA2's 74th block.
+const sim::DataTrigger kInData2{kDataKindData2, std::uint64_t{73} * 4096};
+
+const SecondLeaveCase kSecondLeaveCases[] = {
+    {.name = "DataPipeHaltedInData2",
+     .logged = "download: channel reopened for the second leave attempt",
+     .leftOnFreshPipes = true,
+     .msAfterFirstAttempt = 2 * std::uint64_t{18000}},
+    {.name = "UnpluggedBeforeTheSecondAttempt",
+     .meanwhile = [](SecondLeaveTest& t, sim::SimulatedPrinter& p) { t.host.When(kPipeHalted, [&p] { p.Unplug(); }); },
+     .logged = "download: 0 printer(s) connected for the second leave attempt, printer left in download mode"},
+    {.name = "SecondPrinterPluggedInBeforeTheSecondAttempt",
+     .meanwhile =
+         [](SecondLeaveTest& t, sim::SimulatedPrinter&) {
+             t.host.When(kPipeHalted, [&t] { t.host.AddPrinter(PrinterNeedingUpdate()); });
+         },
+     .logged = "download: 2 printer(s) connected for the second leave attempt, printer left in download mode"},
+    {.name = "UnpluggedBetweenTheCountAndTheOpen",
+     .meanwhile =
+         [](SecondLeaveTest& t, sim::SimulatedPrinter& p) {
+             // The count's last pipe, then the printer goes before the open.
+             t.host.When(kPipeHalted, [&t, &p] {
+                 t.host.When([](const sim::TransferEntry& e) { return e.summary == "open PIPE01"; },
+                             [&p] { p.Unplug(); });
+             });
+         },
+     .logged = "download: reopen for the second leave attempt failed, lastError=100, printer left in download mode"},
+    // Fresh pipes reach a printer that takes nothing either: the second leave
+    // command waits out its bound too, and then the leave wait.
+    {.name = "PrinterThatStopsTakingData",
+     .logged = "download: channel reopened for the second leave attempt",
+     .msAfterFirstAttempt = 18000 + kCommandTimeoutMs + 18000,
+     .stopsReading = true,
+     .message = "Error: Failed! Time out Error!\nPlease turn the printer OFF and then ON, and download again."},
+};
+
+TEST_P(SecondLeaveTest, StopExitLeavesOnFreshPipesOrLogsWhyNot)
+{
+    const SecondLeaveCase& c = GetParam();
+    // A DATA2 long enough to have a 74th block.
+    blocks.Set(133, MakeSRecordText(0x500000, std::size_t{128} * 1024, 0xBEB3, false));
+    sim::SimulatedPrinter& printer = StartWith(PrinterNeedingUpdate());
+    (c.stopsReading ? printer.scenario().faults.stopReadingInData : printer.scenario().faults.stallInData) = kInData2;
+    c.meanwhile(*this, printer);
+    const std::size_t runStart = host.record().entries().size();
+    ClickDownload();
+
+    EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(DataBytes(kDataKindData2), kInData2.afterBytes);
+    EXPECT_FALSE(Sent("prepare DATA4"));
+    EXPECT_TRUE(Logged(c.logged));
+    EXPECT_EQ(clock.Elapsed() - LoggedAt("download: leave command not written"), c.msAfterFirstAttempt);
+    if (c.leftOnFreshPipes) {
+        // The first attempt died on the halted pipe; the command came on a pipe
+        // opened after it.
+        const std::size_t halted = EntryIndex("write on PIPE00 failed at once", runStart);
+        const std::size_t reopened = EntryIndex("open PIPE00", halted);
+        const std::size_t left = EntryIndex("leave download mode", runStart);
+        ASSERT_LT(left, host.record().entries().size());
+        EXPECT_LT(halted, reopened);
+        EXPECT_LT(reopened, left);
+        const auto commands = Commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "leave download mode"), 1);
+        EXPECT_TRUE(Logged("download: leave command written"));
+        EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
+        EXPECT_FALSE(dialog->inDownloadMode);
+    } else {
+        EXPECT_FALSE(Sent("leave download mode"));
+        EXPECT_EQ(printer.mode(), sim::PrinterMode::Download);
+        EXPECT_TRUE(dialog->inDownloadMode);
+    }
+    ExpectIdleAfterRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterAFailedLeave, SecondLeaveTest, ::testing::ValuesIn(kSecondLeaveCases), CaseName());
 
 }  // namespace
 }  // namespace korvel::testing

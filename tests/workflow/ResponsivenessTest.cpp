@@ -91,9 +91,10 @@ TEST_F(ResponsivenessTest, DataStallOfTheWholeLimitEndsAsTheTimeOutWithTheWindow
     ClickDownload();
 
     EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{kTimeOut});
-    // The block the printer did not take, then the leave command it did not take.
+    // The block the printer did not take, then the leave command it did not
+    // take, on the stalled pipes and again on fresh ones.
     const std::vector<std::uint64_t> notTaken = EntryTimes("not accepted");
-    ASSERT_EQ(notTaken.size(), 2U);
+    ASSERT_EQ(notTaken.size(), 3U);
     const std::uint64_t transferTime = notTaken[1] - FirstDataTime(kDataKindData2);
     EXPECT_GT(transferTime, 180000U) << "the stall ends past DATA2's limit";
     EXPECT_LE(transferTime, 180000U + 10U) << "and no later than just past it";
