@@ -1,5 +1,6 @@
 // The simulator's socket messages on any bytes. A request that decodes has one
-// encoding, the bytes it came from; a reply survives a round trip.
+// encoding, the bytes it came from; a reply survives a round trip; printer facts
+// that decode encode back to their bytes.
 #include "FuzzCheck.h"
 #include "sim/wire/SimWire.h"
 
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const wire::Message encoded = wire::EncodeReply(*reply);
         const auto again = wire::DecodeReply(encoded.data(), encoded.size());
         Require(again && again->ok == reply->ok && again->text == reply->text, "a reply changed on a round trip");
+    }
+
+    // The simulator's library reads a describe reply's text as printer facts.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (const auto facts = wire::DecodePrinterFacts(text)) {
+        Require(wire::EncodePrinterFacts(*facts) == text, "decoded printer facts encode to other bytes");
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "sim/daemon/TextNumbers.h"
 
 #include <limits>
+#include <map>
 
 namespace korvel::sim {
 namespace {
@@ -20,6 +21,19 @@ std::optional<DataTrigger> ParseTrigger(const std::string& text)
         return std::nullopt;
     }
     return DataTrigger{*kind, *bytes};
+}
+
+using TriggerField = std::optional<DataTrigger> PrinterFaults::*;
+
+// The faults that strike at a point in a kind's data.
+const std::map<std::string, TriggerField>& TriggerFaults()
+{
+    static const std::map<std::string, TriggerField> fields{
+        {"vanish", &PrinterFaults::vanishInData},
+        {"stop-reading", &PrinterFaults::stopReadingInData},
+        {"stall", &PrinterFaults::stallInData},
+    };
+    return fields;
 }
 
 }  // namespace
@@ -43,16 +57,16 @@ std::string ApplyFaultOption(const std::string& option, PrinterScenario& scenari
         faults = PrinterFaults{};
         return {};
     }
-    if (name == "vanish" || name == "stop-reading") {
-        if (name == "stop-reading" && !hasValue) {
-            faults.stopReading = true;
-            return {};
-        }
+    if (name == "stop-reading" && !hasValue) {
+        faults.stopReading = true;
+        return {};
+    }
+    if (const auto field = TriggerFaults().find(name); field != TriggerFaults().end()) {
         const auto trigger = ParseTrigger(value);
         if (!trigger) {
             return "fault \"" + name + "\" needs KIND:BYTES, such as DATA2:1048576";
         }
-        (name == "vanish" ? faults.vanishInData : faults.stopReadingInData) = trigger;
+        faults.*(field->second) = trigger;
         return {};
     }
     if (name == "short-reply") {
@@ -89,6 +103,8 @@ std::string FaultOptionHelp()
 {
     return "  vanish=KIND:BYTES        disappear from the bus in KIND's data after BYTES bytes\n"
            "  stop-reading[=KIND:BYTES] the data pipe takes nothing more (now, or in KIND's data)\n"
+           "  stall=KIND:BYTES         the data pipe halts in KIND's data after BYTES bytes; the\n"
+           "                           daemon drops it, and a pipe opened afresh works\n"
            "  short-reply=N            cut every reply to N bytes\n"
            "  bad-header               start every reply with ESC instead of E4\n"
            "  never-answer             take requests but never answer them\n"

@@ -1,5 +1,5 @@
 // Faults named in words, as the daemon's --fault option and the control command
-// take them: "vanish=DATA2:1048576", "stop-reading", "short-reply=20", ...
+// take them: "vanish=DATA2:1048576", "stall=DATA2:299008", "stop-reading", ...
 #pragma once
 
 #include "sim/model/PrinterScenario.h"

@@ -1,9 +1,9 @@
 // The simulator daemon: printers on a PrinterBus served over the listening
 // socket, in one thread around poll(2). Each accepted connection first sends one
 // request; an open turns it into a pipe of one printer (a packet is a transfer),
-// a control request is answered and closed. Pipes of a printer whose session
-// has ended (a mode change, an unplug) are closed at once, which is what the
-// host sees as the printer dropping off the bus.
+// a control or describe request is answered and closed. Pipes of a printer whose
+// session has ended (a mode change, an unplug) are closed at once, which is what
+// the host sees as the printer dropping off the bus; so is a pipe that halted.
 #pragma once
 
 #include "platform/UniqueFd.h"
@@ -69,6 +69,10 @@ private:
     void Handle(Connection& connection, short revents);
     void HandleRequest(Connection& connection);
     void HandleOpen(Connection& connection, const wire::Request& request);
+    void HandleDescribe(Connection& connection, const wire::Request& request);
+    // The printer an open or describe names, numbered as the vendor library
+    // numbers them; null when there is none.
+    SimulatedPrinter* Choose(const wire::Request& request);
     void HandleTransfer(Connection& connection, short revents);
     void Reply(Connection& connection, const wire::Reply& reply, bool thenClose);
     void Flush(Connection& connection);

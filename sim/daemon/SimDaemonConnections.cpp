@@ -30,6 +30,15 @@ bool HasQueuedTransfer(int fd)
     return ioctl(fd, SIOCINQ, &bytes) == 0 && bytes > 0;
 }
 
+wire::Reply NoPrinter(const wire::Request& request)
+{
+    std::string text = "no printer " + std::to_string(request.deviceIndex) + " with these ids";
+    if (request.location) {
+        text += " at the chosen location";
+    }
+    return {false, text};
+}
+
 }  // namespace
 
 void SimDaemon::AcceptClients()
@@ -83,11 +92,51 @@ void SimDaemon::HandleRequest(Connection& connection)
         Reply(connection, {false, error}, true);
         return;
     }
-    if (request->type == wire::RequestType::Control) {
+    switch (request->type) {
+    case wire::RequestType::Control:
         Reply(connection, ExecuteControl(bus_, request->words), true);
         return;
+    case wire::RequestType::Describe:
+        HandleDescribe(connection, *request);
+        return;
+    case wire::RequestType::OpenControl:
+    case wire::RequestType::OpenBulk:
+        HandleOpen(connection, *request);
+        return;
     }
-    HandleOpen(connection, *request);
+}
+
+SimulatedPrinter* SimDaemon::Choose(const wire::Request& request)
+{
+    if (!request.location) {
+        return bus_.Find(request.vendorId, request.productIds, request.deviceIndex);
+    }
+    // A chosen location leaves one printer at most, and it is number 0.
+    for (int index = 0; index < bus_.printerCount(); ++index) {
+        if (wire::PrinterLocation(index) == *request.location) {
+            SimulatedPrinter* printer = bus_.printer(index);
+            const bool counts = request.deviceIndex == 0 && printer->Matches(request.vendorId, request.productIds)
+                                && printer->IsPresent();
+            return counts ? printer : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void SimDaemon::HandleDescribe(Connection& connection, const wire::Request& request)
+{
+    SimulatedPrinter* printer = Choose(request);
+    if (printer == nullptr) {
+        Reply(connection, NoPrinter(request), true);
+        return;
+    }
+    wire::PrinterFacts facts;
+    facts.number = static_cast<std::uint16_t>(printer->index());
+    facts.vendorId = printer->scenario().vendorId;
+    facts.productId = printer->scenario().productId;
+    facts.downloadMode = printer->mode() == PrinterMode::Download;
+    facts.faults = printer->scenario().faults.Describe();
+    Reply(connection, {true, wire::EncodePrinterFacts(facts)}, true);
 }
 
 void SimDaemon::HandleOpen(Connection& connection, const wire::Request& request)
@@ -104,10 +153,10 @@ void SimDaemon::HandleOpen(Connection& connection, const wire::Request& request)
         }
         pipe = *bulk;
     }
-    SimulatedPrinter* printer = bus_.Find(request.vendorId, request.productIds, request.deviceIndex);
+    SimulatedPrinter* printer = Choose(request);
     const auto session = printer != nullptr ? printer->Open(pipe) : std::nullopt;
     if (!session) {
-        Reply(connection, {false, "no printer " + std::to_string(request.deviceIndex) + " with these ids"}, true);
+        Reply(connection, NoPrinter(request), true);
         return;
     }
     connection.isPipe = true;
@@ -160,11 +209,24 @@ void SimDaemon::HandleTransfer(Connection& connection, short revents)
         bus_.record().Add(std::move(entry));
         return;
     }
-    const WriteOutcome outcome = printer->Write(connection.session, connection.pipe, buffer_.data(), size);
-    if (outcome == WriteOutcome::Gone) {
+    switch (printer->Write(connection.session, connection.pipe, buffer_.data(), size)) {
+    case WriteOutcome::Accepted:
+        if (connection.pipe == PipeKind::Write) {
+            Throttle(connection.printer, size, HasQueuedTransfer(connection.fd.get()));
+        }
+        break;
+    case WriteOutcome::NotAccepted:
+        break;
+    case WriteOutcome::Gone:
         connection.fd.Reset();
-    } else if (outcome == WriteOutcome::Accepted && connection.pipe == PipeKind::Write) {
-        Throttle(connection.printer, size, HasQueuedTransfer(connection.fd.get()));
+        break;
+    case WriteOutcome::Stalled:
+        // A socket has no halt for the host to clear, so the halted pipe goes,
+        // with whatever the host had queued behind it; the next transfer on it
+        // fails, and a pipe opened afresh starts clear.
+        bus_.record().AddEvent(connection.printer, "dropped " + PipeName(connection.pipe) + ": the pipe halted");
+        connection.fd.Reset();
+        break;
     }
 }
 

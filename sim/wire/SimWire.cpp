@@ -1,11 +1,18 @@
 #include "sim/wire/SimWire.h"
 
+#include <algorithm>
 #include <array>
 
 namespace korvel::sim::wire {
 namespace {
 
 constexpr std::array<std::uint8_t, 4> kMagic{'K', 'Q', '7', 'S'};
+
+// The faults text ends up in a supporter's terminal and in JSON.
+bool IsPrintable(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
 
 class Writer {
 public:
@@ -23,6 +30,12 @@ public:
         }
     }
     void Text(const std::string& text) { bytes_.insert(bytes_.end(), text.begin(), text.end()); }
+    // Callers keep text within 255 bytes.
+    void ShortText(const std::string& text)
+    {
+        Byte(static_cast<std::uint8_t>(text.size()));
+        Text(text);
+    }
     Message Take() { return std::move(bytes_); }
 
 private:
@@ -91,31 +104,55 @@ private:
     std::size_t offset_ = 0;
 };
 
-bool DecodeOpen(Reader& reader, Request& request, std::string& error)
+// A length byte and that many bytes, at most limit of them.
+bool ShortText(Reader& reader, std::size_t limit, std::string& text)
+{
+    std::uint8_t length = 0;
+    return reader.Byte(length) && length <= limit && reader.Text(length, text);
+}
+
+// Which printer: the fields that opens and describes share.
+bool DecodeSelection(Reader& reader, Request& request, std::string& error)
 {
     std::uint8_t count = 0;
     if (!reader.I32(request.deviceIndex) || !reader.U16(request.vendorId) || !reader.Byte(count)) {
-        error = "open request cut short";
+        error = "request cut short before its product ids";
         return false;
     }
     if (count > kMaxProductIds) {
-        error = "open request with " + std::to_string(count) + " product ids";
+        error = "request with " + std::to_string(count) + " product ids";
         return false;
     }
     request.productIds.resize(count);
     for (auto& id : request.productIds) {
         if (!reader.U16(id)) {
-            error = "open request cut short in its product ids";
+            error = "request cut short in its product ids";
             return false;
         }
     }
-    std::uint8_t nameLength = 0;
-    if (!reader.Byte(nameLength) || nameLength > kMaxPipeName || !reader.Text(nameLength, request.pipeName)) {
+    std::uint8_t located = 0;
+    if (!reader.Byte(located) || located > 1) {
+        error = "request with a bad location flag";
+        return false;
+    }
+    if (located == 1 && !ShortText(reader, kMaxLocation, request.location.emplace())) {
+        error = "request with a bad location";
+        return false;
+    }
+    return true;
+}
+
+bool DecodeSelected(Reader& reader, Request& request, std::string& error)
+{
+    if (!DecodeSelection(reader, request, error)) {
+        return false;
+    }
+    if (request.type != RequestType::Describe && !ShortText(reader, kMaxPipeName, request.pipeName)) {
         error = "open request with a bad pipe name";
         return false;
     }
     if (reader.left() != 0) {
-        error = "open request with trailing bytes";
+        error = "request with trailing bytes";
         return false;
     }
     return true;
@@ -155,7 +192,9 @@ Message EncodeRequest(const Request& request)
             writer.Byte(0);
         }
     } else {
-        if (request.productIds.size() > kMaxProductIds || request.pipeName.size() > kMaxPipeName) {
+        const bool open = request.type != RequestType::Describe;
+        if (request.productIds.size() > kMaxProductIds || (open && request.pipeName.size() > kMaxPipeName)
+            || (request.location && request.location->size() > kMaxLocation)) {
             return {};
         }
         writer.I32(request.deviceIndex);
@@ -164,8 +203,13 @@ Message EncodeRequest(const Request& request)
         for (const std::uint16_t id : request.productIds) {
             writer.U16(id);
         }
-        writer.Byte(static_cast<std::uint8_t>(request.pipeName.size()));
-        writer.Text(request.pipeName);
+        writer.Byte(request.location ? 1 : 0);
+        if (request.location) {
+            writer.ShortText(*request.location);
+        }
+        if (open) {
+            writer.ShortText(request.pipeName);
+        }
     }
     Message message = writer.Take();
     return message.size() <= kMaxMessageSize ? message : Message{};
@@ -193,7 +237,8 @@ std::optional<Request> DecodeRequest(const std::uint8_t* bytes, std::size_t size
     switch (request.type) {
     case RequestType::OpenControl:
     case RequestType::OpenBulk:
-        if (!DecodeOpen(reader, request, error)) {
+    case RequestType::Describe:
+        if (!DecodeSelected(reader, request, error)) {
             return std::nullopt;
         }
         return request;
@@ -228,6 +273,43 @@ std::optional<Reply> DecodeReply(const std::uint8_t* bytes, std::size_t size)
     reply.ok = status == 0;
     reader.Text(reader.left(), reply.text);
     return reply;
+}
+
+std::string PrinterLocation(int number)
+{
+    return "sim:" + std::to_string(number);
+}
+
+std::string EncodePrinterFacts(const PrinterFacts& facts)
+{
+    std::string faults = facts.faults.substr(0, kMaxFaultsText);
+    for (char& c : faults) {
+        if (!IsPrintable(c)) {
+            c = '?';
+        }
+    }
+    Writer writer;
+    writer.U16(facts.number);
+    writer.U16(facts.vendorId);
+    writer.U16(facts.productId);
+    writer.Byte(facts.downloadMode ? 1 : 0);
+    writer.ShortText(faults);
+    const Message bytes = writer.Take();
+    return {bytes.begin(), bytes.end()};
+}
+
+std::optional<PrinterFacts> DecodePrinterFacts(const std::string& text)
+{
+    Reader reader(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    PrinterFacts facts;
+    std::uint8_t mode = 0;
+    if (!reader.U16(facts.number) || !reader.U16(facts.vendorId) || !reader.U16(facts.productId) || !reader.Byte(mode)
+        || mode > 1 || !ShortText(reader, kMaxFaultsText, facts.faults) || reader.left() != 0
+        || !std::all_of(facts.faults.begin(), facts.faults.end(), IsPrintable)) {
+        return std::nullopt;
+    }
+    facts.downloadMode = mode == 1;
+    return facts;
 }
 
 }  // namespace korvel::sim::wire

@@ -61,6 +61,8 @@ TEST(DaemonOptionsTest, SetsTheScenario)
                                           "never-answer",
                                           "--fault",
                                           "vanish=DATA2:1048576",
+                                          "--fault",
+                                          "stall=DATA3:299008",
                                           "--record",
                                           "r.jsonl",
                                           "--ready-fd",
@@ -88,6 +90,9 @@ TEST(DaemonOptionsTest, SetsTheScenario)
     ASSERT_TRUE(s.faults.vanishInData);
     EXPECT_EQ(s.faults.vanishInData->kind, kDataKindData2);
     EXPECT_EQ(s.faults.vanishInData->afterBytes, 1048576u);
+    ASSERT_TRUE(s.faults.stallInData);
+    EXPECT_EQ(s.faults.stallInData->kind, kDataKindData3);
+    EXPECT_EQ(s.faults.stallInData->afterBytes, 299008u);
     EXPECT_EQ(options.recordPath, "r.jsonl");
     EXPECT_EQ(options.readyFd, 3);
     EXPECT_EQ(options.socketPath, "/tmp/x.sock");
@@ -136,6 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{"PrintingWithValue", {"--printing=yes"}, "takes no value"},
                       BadOptionCase{"FaultUnknown", {"--fault", "melt"}, "unknown fault \"melt\""},
                       BadOptionCase{"FaultVanishWithoutPlace", {"--fault", "vanish"}, "needs KIND:BYTES"},
+                      BadOptionCase{"FaultStallWithoutPlace", {"--fault", "stall"}, "needs KIND:BYTES"},
+                      BadOptionCase{"FaultStallInKindFive", {"--fault", "stall=DATA5:4096"}, "needs KIND:BYTES"},
                       BadOptionCase{"FaultShortReplyZero", {"--fault", "short-reply=0"}, "1 byte or more"},
                       BadOptionCase{"FaultFlagWithValue", {"--fault", "bad-header=1"}, "takes no value"},
                       BadOptionCase{"EmptySocket", {"--socket="}, "--socket needs a path"}),

@@ -217,6 +217,54 @@ TEST_F(DaemonTest, StoppedReadingFailsTheWriteAtItsTimeLimit)
     EXPECT_LT(Since(start), Milliseconds(5000));
 }
 
+TEST_F(DaemonTest, HaltedDataPipeIsDroppedAndAFreshOneTakesTheKindAgain)
+{
+    StartDaemon({"--restart-ms", "200", "--erase-ms", "100", "--fault", "stall=DATA4:4096"});
+    const std::string image = korvel::testing::MakeSRecordText(0x2C0000, 8000, 0xA789);  // about 23 KB of text
+    std::array<char, protocol::kDataBlockSize> block{};
+    const auto blockAt = [&](std::size_t offset) {
+        block.fill(0);
+        std::copy_n(image.begin() + static_cast<long>(offset), std::min(block.size(), image.size() - offset),
+                    block.begin());
+        return block.data();
+    };
+    const auto startData4 = [&] {
+        ASSERT_TRUE(channel.PrepareData(kDataKindData4));
+        std::this_thread::sleep_for(Milliseconds(200));
+        ASSERT_TRUE(channel.StartData(kDataKindData4));
+    };
+    ASSERT_TRUE(channel.Open());
+    ASSERT_TRUE(channel.EnterDownloadMode());
+    std::this_thread::sleep_for(Milliseconds(400));
+    channel.Close();
+    ASSERT_TRUE(channel.Open());
+    startData4();
+
+    ASSERT_EQ(channel.Write(blockAt(0), block.size()), block.size());
+    // The halting transfer is already in the socket when the daemon refuses it;
+    // the host learns of the halt at its next one.
+    ASSERT_EQ(channel.Write(blockAt(4096), block.size()), block.size());
+    for (int i = 0; i < 100 && !AnyLineHas(daemon.RecordLines(), "dropped PIPE00: the pipe halted"); ++i) {
+        std::this_thread::sleep_for(Milliseconds(50));
+    }
+    const auto start = SteadyClock::now();
+    EXPECT_EQ(channel.Write(blockAt(8192), block.size()), 0u);
+    EXPECT_EQ(channel.lastError(), TransferFailed());
+    EXPECT_LT(Since(start), Milliseconds(kCommandTimeoutMs)) << "a dropped pipe fails at once";
+    EXPECT_TRUE(AnyLineHas(daemon.RecordLines(), "refused: the data pipe halted in the DATA4 data after 4096 bytes"));
+
+    channel.Close();
+    ASSERT_TRUE(channel.Open());
+    startData4();
+    for (std::size_t offset = 0; offset < image.size(); offset += block.size()) {
+        ASSERT_EQ(channel.Write(blockAt(offset), block.size()), block.size()) << "at " << offset;
+    }
+    PrinterVersions versions;
+    ASSERT_TRUE(channel.RequestVersions());
+    ASSERT_TRUE(channel.ReadVersions(versions));
+    EXPECT_EQ(versions.data[3].Text(), "454F11");
+}
+
 TEST_F(DaemonTest, LinkRateHoldsTheHostBack)
 {
     StartDaemon({"--link-rate", "40960"});  // ten blocks a second

@@ -35,6 +35,29 @@ TEST(SimWireTest, OpenRequestRoundTrips)
     EXPECT_EQ(decoded->pipeName, "PIPE01");
 }
 
+TEST(SimWireTest, DescribeRequestCarriesTheChosenLocation)
+{
+    Request request;
+    request.type = RequestType::Describe;
+    request.deviceIndex = 0;
+    request.vendorId = 0x1F0C;
+    request.productIds = {0x52A7};
+    request.location = "sim:1";
+    const Message message = wire::EncodeRequest(request);
+    std::string error;
+    const auto decoded = wire::DecodeRequest(message.data(), message.size(), error);
+    ASSERT_TRUE(decoded) << error;
+    EXPECT_EQ(decoded->type, RequestType::Describe);
+    EXPECT_EQ(decoded->location, "sim:1");
+    EXPECT_EQ(decoded->productIds, request.productIds);
+
+    request.location.reset();
+    const Message unlocated = wire::EncodeRequest(request);
+    const auto any = wire::DecodeRequest(unlocated.data(), unlocated.size(), error);
+    ASSERT_TRUE(any) << error;
+    EXPECT_FALSE(any->location) << "no choice is not the choice of an empty location";
+}
+
 TEST(SimWireTest, ControlRequestKeepsItsWords)
 {
     Request request;
@@ -64,7 +87,68 @@ TEST(SimWireTest, RequestsThatCannotBeCarriedAreNotEncoded)
     Request longName;
     longName.pipeName.assign(wire::kMaxPipeName + 1, 'P');
     EXPECT_TRUE(wire::EncodeRequest(longName).empty());
+    Request longLocation;
+    longLocation.type = RequestType::Describe;
+    longLocation.location = std::string(wire::kMaxLocation + 1, '1');
+    EXPECT_TRUE(wire::EncodeRequest(longLocation).empty());
 }
+
+TEST(SimWireTest, PrinterFactsRoundTrip)
+{
+    const wire::PrinterFacts facts{3, 0x1F0C, 0x52A7, true, "stall=DATA2:299008"};
+    const auto decoded = wire::DecodePrinterFacts(wire::EncodePrinterFacts(facts));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->number, 3);
+    EXPECT_EQ(decoded->vendorId, 0x1F0C);
+    EXPECT_EQ(decoded->productId, 0x52A7);
+    EXPECT_TRUE(decoded->downloadMode);
+    EXPECT_EQ(decoded->faults, "stall=DATA2:299008");
+    EXPECT_EQ(wire::PrinterLocation(3), "sim:3");
+}
+
+TEST(SimWireTest, FactsTheDaemonCannotCarryAreMadeSafe)
+{
+    const wire::PrinterFacts facts{0, 1, 2, false, std::string("a\nb\x7F") + std::string(300, 'x')};
+    const auto decoded = wire::DecodePrinterFacts(wire::EncodePrinterFacts(facts));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->faults, "a?b?" + std::string(wire::kMaxFaultsText - 4, 'x'));
+}
+
+std::string ValidFacts()
+{
+    return wire::EncodePrinterFacts({1, 0x1F0C, 0x52A7, false, "none"});
+}
+
+std::string FactsChanged(std::size_t offset, char value)
+{
+    std::string text = ValidFacts();
+    text.at(offset) = value;
+    return text;
+}
+
+struct BadFactsCase {
+    const char* name;
+    std::string text;
+};
+
+class BadFactsTest : public ::testing::TestWithParam<BadFactsCase> {};
+
+TEST_P(BadFactsTest, AreRefused)
+{
+    EXPECT_FALSE(wire::DecodePrinterFacts(GetParam().text));
+}
+
+// Offsets: number 0-1, vendor id 2-3, product id 4-5, mode 6, faults length 7, text 8-11.
+INSTANTIATE_TEST_SUITE_P(Cases, BadFactsTest,
+                         ::testing::Values(BadFactsCase{"Empty", ""},
+                                           BadFactsCase{"CutInTheIds", ValidFacts().substr(0, 5)},
+                                           BadFactsCase{"CutInTheFaults", ValidFacts().substr(0, 10)},
+                                           BadFactsCase{"UnknownMode", FactsChanged(6, 2)},
+                                           BadFactsCase{"FaultsLongerThanTheText", FactsChanged(7, 40)},
+                                           BadFactsCase{"ControlByteInFaults", FactsChanged(9, '\n')},
+                                           BadFactsCase{"EightBitInFaults", FactsChanged(9, '\xC3')},
+                                           BadFactsCase{"TrailingBytes", ValidFacts() + "x"}),
+                         CaseName());
 
 Message ValidOpen()
 {
@@ -110,16 +194,20 @@ TEST_P(BadRequestTest, IsRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRequestTest,
-    ::testing::Values(BadRequestCase{"Empty", {}, "not a simulator request"},
-                      BadRequestCase{"WrongMagic", Changed(ValidOpen(), 0, 'X'), "not a simulator request"},
-                      BadRequestCase{"OtherVersion", Changed(ValidOpen(), 4, 9), "protocol version 9"},
-                      BadRequestCase{"UnknownType", Changed(ValidOpen(), 5, 7), "unknown type 7"},
-                      BadRequestCase{"CutInIds", Cut(ValidOpen(), 14), "cut short"},
-                      BadRequestCase{"TooManyIds", Changed(ValidOpen(), 12, 200), "200 product ids"},
-                      BadRequestCase{"NameLongerThanPacket", Changed(ValidOpen(), 15, 30), "bad pipe name"},
-                      BadRequestCase{"TrailingBytes", Appended(ValidOpen(), 0), "trailing bytes"},
-                      BadRequestCase{
-                          "UnendedControlWord", {'K', 'Q', '7', 'S', 1, 3, 'l', 'i', 's', 't'}, "not ended"}),
+    ::testing::Values(
+        BadRequestCase{"Empty", {}, "not a simulator request"},
+        BadRequestCase{"WrongMagic", Changed(ValidOpen(), 0, 'X'), "not a simulator request"},
+        BadRequestCase{"OtherVersion", Changed(ValidOpen(), 4, 9), "protocol version 9"},
+        BadRequestCase{"UnknownType", Changed(ValidOpen(), 5, 7), "unknown type 7"},
+        BadRequestCase{"CutInIds", Cut(ValidOpen(), 14), "cut short"},
+        BadRequestCase{"TooManyIds", Changed(ValidOpen(), 12, 200), "200 product ids"},
+        BadRequestCase{"BadLocationFlag", Changed(ValidOpen(), 15, 2), "bad location flag"},
+        BadRequestCase{"LocationTooLong", Changed(Changed(ValidOpen(), 15, 1), 16, 65), "bad location"},
+        BadRequestCase{"LocationLongerThanPacket", Changed(Changed(ValidOpen(), 15, 1), 16, 30), "bad location"},
+        BadRequestCase{"NameLongerThanPacket", Changed(ValidOpen(), 16, 30), "bad pipe name"},
+        BadRequestCase{"DescribeWithAPipeName", Changed(ValidOpen(), 5, 4), "trailing bytes"},
+        BadRequestCase{"TrailingBytes", Appended(ValidOpen(), 0), "trailing bytes"},
+        BadRequestCase{"UnendedControlWord", {'K', 'Q', '7', 'S', wire::kVersion, 3, 'l', 'i', 's', 't'}, "not ended"}),
     CaseName());
 
 struct PathCase {
