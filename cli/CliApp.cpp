@@ -8,6 +8,7 @@
 #include "cli/HistoryListing.h"
 #include "cli/InterruptGuard.h"
 #include "cli/JsonView.h"
+#include "cli/PrinterListing.h"
 #include "cli/SignalInterrupts.h"
 #include "cli/StoppablePipeIo.h"
 #include "cli/TerminalLine.h"
@@ -16,6 +17,7 @@
 #include "history/UpdateHistory.h"
 #include "inhibit/LogindInhibitor.h"
 #include "link/VendorUsbLibrary.h"
+#include "package/FirmwarePackage.h"
 #include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
 #include "platform/LogOutput.h"
@@ -24,6 +26,7 @@
 #include "workflow/UpdateDialog.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace korvel::cli {
@@ -35,6 +38,37 @@ int Finish(ConsoleView& view, RunResult result)
 {
     view.Outcome(result);
     return ExitStatus(result);
+}
+
+// --list only looks: it takes no single-instance name, and what it says is
+// the listing's own, never a workflow event, so even the library's message
+// goes to standard error.
+int RunListing(VendorUsbLibrary& vendorLibrary, const CliOptions& options, std::ostream& out, std::ostream& err)
+{
+    TextView errorText(err, err, std::nullopt);
+    const ScopedLogSink log([&errorText, verbose = options.verbose](const std::string& line) {
+        if (verbose) {
+            errorText.LogLine(line);
+        }
+    });
+    SystemClock clock;
+    ConsoleToolkit toolkit(errorText, clock);
+    if (!BindVendorLibrary(vendorLibrary, toolkit)) {
+        return ExitStatus(RunResult::LibraryMissing);
+    }
+    FirmwarePackage package;
+    if (!package.LoadSettings()) {
+        err << kProgram << ": the package's settings are damaged; this copy of the tool cannot be used\n";
+        return ExitStatus(RunResult::Failed);
+    }
+    const char* choice = std::getenv(PRNCHAN_PRINTER_VARIABLE);
+    return ListPrinters(vendorLibrary,
+                        {.libraryFile = vendorLibrary.module->Path(),
+                         .vendorIdText = package.vendorIdText(),
+                         .productIdText = package.productIdText(),
+                         .printerChoice = choice != nullptr ? choice : "",
+                         .asJson = options.json},
+                        out, err);
 }
 
 }  // namespace
@@ -62,6 +96,9 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     // Only reads: it needs neither the printer nor the single-instance name.
     if (options.history) {
         return ShowHistory(HistoryFile(DefaultHistoryPath()), options.historyCount, options.json, out_, err_);
+    }
+    if (options.list) {
+        return RunListing(vendorLibrary_, options, out_, err_);
     }
 
     // With --json only the events reach standard output.

@@ -42,6 +42,8 @@ bool SetFlag(const std::string& argument, CliOptions& options)
         options.help = true;
     } else if (argument == "--version") {
         options.version = true;
+    } else if (argument == "--list") {
+        options.list = true;
     } else {
         return false;
     }
@@ -62,6 +64,18 @@ std::string TakeHistory(const std::vector<std::string>& arguments, std::size_t& 
         }
     }
     return {};
+}
+
+// The first option given that --list cannot go with; null when none is.
+const char* BesideList(const CliOptions& options)
+{
+    if (options.download) {
+        return "--download";
+    }
+    if (options.forced) {
+        return kForcedDownloadSwitch;
+    }
+    return options.history ? "--history" : nullptr;
 }
 
 }  // namespace
@@ -93,7 +107,9 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
     if (!parsed.error.empty()) {
         return parsed;
     }
-    if (options.history && (options.download || options.forced)) {
+    if (const char* other = options.list ? BesideList(options) : nullptr) {
+        parsed.error = std::string("--list only looks at the printers; it cannot be combined with ") + other;
+    } else if (options.history && (options.download || options.forced)) {
         parsed.error = std::string("--history only reads the history; it cannot be combined with ")
                        + (options.download ? "--download" : kForcedDownloadSwitch);
     }
@@ -104,6 +120,7 @@ std::string UsageText(const std::string& program)
 {
     return "Usage: " + program + " [-frcdlm] [--download] [--json] [--verbose]\n"
            "       " + program + " --history [N] [--json]\n"
+           "       " + program + " --list [--json] [--verbose]\n"
            "Checks the one connected KORVEL QL-7 printer and shows what the firmware\n"
            "package installs and what the printer holds.\n"
            "\n"
@@ -114,6 +131,10 @@ std::string UsageText(const std::string& program)
            "  -v, --verbose  log every step of the check and the download on standard error\n"
            "  --history [N]  show the last N (10) checks and updates recorded on this\n"
            "                 computer, oldest first, and exit; with --json as JSON lines\n"
+           "  --list         describe every KORVEL QL-7 printer the vendor library finds:\n"
+           "                 where it is plugged in, whether it can be opened and, if\n"
+           "                 not, why; with --json one object per printer per line.\n"
+           "                 Exit status 0 when it found one, 4 when none\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "\n"

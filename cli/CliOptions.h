@@ -18,6 +18,8 @@ struct CliOptions {
     // --history [N]: the last N records of the update history, nothing else.
     bool history = false;
     std::size_t historyCount = kDefaultHistoryCount;
+    // --list: describe every printer the library finds, nothing else.
+    bool list = false;
 
     static constexpr std::size_t kDefaultHistoryCount = 10;
 };

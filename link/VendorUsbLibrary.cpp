@@ -25,6 +25,7 @@ bool VendorUsbLibrary::Bind(const std::string& fileName)
     UsbOpenCont = Lookup<UsbOpenContFn>(*module, "UsbOpenCont");
     UsbOpenBulk = Lookup<UsbOpenBulkFn>(*module, "UsbOpenBulk");
     UsbDeviceIoControl = Lookup<UsbDeviceIoControlFn>(*module, "UsbDeviceIoControl");
+    Describe = Lookup<PrnChanDescribeFn>(*module, "PrnChanDescribe");
     return IsBound();
 }
 

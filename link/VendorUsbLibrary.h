@@ -1,5 +1,6 @@
 // The bound entry points of the vendor USB library. The channel reads them and
 // treats a null entry point as a failed call; tests fill them with their own.
+// Describe is optional: a library from elsewhere may lack it and still binds.
 #pragma once
 
 #include "korvel/PrnChan.h"
@@ -19,11 +20,13 @@ public:
     VendorUsbLibrary(const VendorUsbLibrary&) = delete;
     VendorUsbLibrary& operator=(const VendorUsbLibrary&) = delete;
 
-    // Loads the file and looks up all five names in order, even after a miss.
-    // True only when the file loaded and every name was found. Does nothing and
-    // reports the earlier result when a library is already loaded.
+    // Loads the file and looks up all five names in order, even after a miss,
+    // then PrnChanDescribe. True only when the file loaded and all five were
+    // found, whether or not PrnChanDescribe was. Does nothing and reports the
+    // earlier result when a library is already loaded.
     bool Bind(const std::string& fileName = kVendorLibraryFile);
 
+    // The five required entry points only.
     bool IsBound() const;
 
     std::unique_ptr<DynamicLibrary> module;
@@ -32,6 +35,8 @@ public:
     UsbOpenContFn UsbOpenCont = nullptr;
     UsbOpenBulkFn UsbOpenBulk = nullptr;
     UsbDeviceIoControlFn UsbDeviceIoControl = nullptr;
+    // Null when the library does not export PrnChanDescribe.
+    PrnChanDescribeFn Describe = nullptr;
 };
 
 }  // namespace korvel

@@ -31,6 +31,10 @@ TEST(CliOptions, ValidCommandLines)
          {"--history=25", "--json"},
          {.json = true, .history = true, .historyCount = 25}},
         {"history followed by an option", {"--history", "--json"}, {.json = true, .history = true}},
+        {"list", {"--list"}, {.list = true}},
+        {"list as JSON lines, with the step log",
+         {"--json", "--list", "--verbose"},
+         {.json = true, .verbose = true, .list = true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,6 +50,7 @@ TEST(CliOptions, ValidCommandLines)
         EXPECT_EQ(parsed.options.version, c.expected.version);
         EXPECT_EQ(parsed.options.history, c.expected.history);
         EXPECT_EQ(parsed.options.historyCount, c.expected.historyCount);
+        EXPECT_EQ(parsed.options.list, c.expected.list);
     }
 }
 
@@ -71,6 +76,10 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"--history", "-3"}, "unknown option '-3'"},
         {{"--history", "--download"}, "--history only reads the history; it cannot be combined with --download"},
         {{"-frcdlm", "--history"}, "--history only reads the history; it cannot be combined with -frcdlm"},
+        {{"--list", "--download"}, "--list only looks at the printers; it cannot be combined with --download"},
+        {{"-frcdlm", "--list"}, "--list only looks at the printers; it cannot be combined with -frcdlm"},
+        {{"--history", "3", "--list"}, "--list only looks at the printers; it cannot be combined with --history"},
+        {{"--list=2"}, "unknown option '--list=2'"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"korvel-update-cli"};
@@ -82,8 +91,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
 TEST(CliOptions, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const std::string usage = UsageText("korvel-update-cli");
-    for (const char* word :
-         {"-frcdlm", "--download", "--json", "--verbose", "--history", "--help", "--version", "Exit status", "130"}) {
+    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--history", "--list", "--help",
+                             "--version", "Exit status", "130"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.rfind("Usage: korvel-update-cli", 0), 0U);
