@@ -14,8 +14,8 @@ std::string DescribeTrigger(const char* name, const DataTrigger& trigger)
 
 bool PrinterFaults::Any() const
 {
-    return vanishInData || stopReadingInData || stallInData || stopReading || shortReplySize != 0 || badReplyHeader || neverAnswer
-           || ignoreLeave || wrongVersionsAfterDownload;
+    return vanishInData || stopReadingInData || stallInData || stopReading || shortReplySize != 0 || badReplyHeader
+           || neverAnswer || ignoreLeave || wrongVersionsAfterDownload;
 }
 
 std::string PrinterFaults::Describe() const

@@ -261,9 +261,9 @@ INSTANTIATE_TEST_SUITE_P(Locations, PrinterChoiceCaseTest,
 // with the bytes it was given, whatever was asked.
 class RudeDaemon {
 public:
-    RudeDaemon(const std::string& path, std::string answer) : answer_(std::move(answer))
+    RudeDaemon(const std::string& path, std::string answer)
+        : answer_(std::move(answer)), listener_(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0))
     {
-        listener_ = UniqueFd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::copy(path.begin(), path.end(), address.sun_path);

@@ -152,8 +152,8 @@ void EmulatedUsbBus::Sync()
                 }
             }
             sim::SimulatedPrinter& model = *printers_.printer(index);
-            device = &AddDevice(index, before->port, model.scenario().vendorId, model.scenario().productId,
-                                before->shape);
+            device =
+                &AddDevice(index, before->port, model.scenario().vendorId, model.scenario().productId, before->shape);
             device->cancelAnswer = before->cancelAnswer;
             device->lateBy = before->lateBy;
             device->session = model.Open(sim::PipeKind::Control).value_or(0);
@@ -338,103 +338,139 @@ bool EmulatedUsbBus::Handle(UMockdevIoctlClient* client)
     }
 }
 
+namespace {
+
+// The ioctl's argument, copied in or written back.
+template <typename Value>
+Value ArgumentOf(UMockdevIoctlClient* client)
+{
+    UMockdevIoctlData* data =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(Value), nullptr);
+    Value value{};
+    std::memcpy(&value, data->data, sizeof value);
+    g_object_unref(data);
+    return value;
+}
+
+template <typename Value>
+void SetArgument(UMockdevIoctlClient* client, const Value& value)
+{
+    UMockdevIoctlData* data =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(Value), nullptr);
+    std::memcpy(data->data, &value, sizeof value);
+    g_object_unref(data);
+}
+
+void Fail(UMockdevIoctlClient* client, int error)
+{
+    umockdev_ioctl_client_complete(client, -1, error);
+}
+
+void Succeed(UMockdevIoctlClient* client)
+{
+    umockdev_ioctl_client_complete(client, 0, 0);
+}
+
+// usbfs is the kernel's name for an interface a program has claimed.
+void AnswerGetDriver(const EmulatedUsbDevice& device, UMockdevIoctlClient* client)
+{
+    const char* driver = device.driverBound ? "usblp" : device.claimedElsewhere ? "usbfs" : nullptr;
+    if (driver == nullptr) {
+        Fail(client, ENODATA);
+        return;
+    }
+    auto query = ArgumentOf<usbdevfs_getdriver>(client);
+    std::strncpy(query.driver, driver, sizeof query.driver - 1);
+    SetArgument(client, query);
+    Succeed(client);
+}
+
+// Detaching or attaching the kernel's driver.
+void AnswerDriverCall(EmulatedUsbDevice& device, UMockdevIoctlClient* client)
+{
+    const int code = ArgumentOf<usbdevfs_ioctl>(client).ioctl_code;
+    if (device.gone) {
+        Fail(client, ENODEV);
+    } else if (code == static_cast<int>(USBDEVFS_DISCONNECT)) {
+        if (!device.driverBound) {
+            Fail(client, ENODATA);
+            return;
+        }
+        device.BindDriver(false);
+        device.kernelCalls.emplace_back("detach");
+        Succeed(client);
+    } else if (code == static_cast<int>(USBDEVFS_CONNECT)) {
+        device.BindDriver(true);
+        device.kernelCalls.emplace_back("attach");
+        Succeed(client);
+    } else {
+        Fail(client, EINVAL);
+    }
+}
+
+void AnswerSetInterface(EmulatedUsbDevice& device, UMockdevIoctlClient* client)
+{
+    const auto choice = ArgumentOf<usbdevfs_setinterface>(client);
+    if (device.gone) {
+        Fail(client, ENODEV);
+    } else if (!device.Select(static_cast<int>(choice.interface), static_cast<int>(choice.altsetting))) {
+        Fail(client, EINVAL);
+    } else {
+        device.kernelCalls.push_back("setting " + std::to_string(choice.altsetting));
+        Succeed(client);
+    }
+}
+
+void AnswerClearHalt(EmulatedUsbDevice& device, UMockdevIoctlClient* client)
+{
+    const auto endpoint = static_cast<std::uint8_t>(ArgumentOf<unsigned int>(client));
+    if (device.gone) {
+        Fail(client, ENODEV);
+    } else if (!device.EndpointActive(endpoint)) {
+        Fail(client, ENOENT);
+    } else {
+        device.halted.erase(endpoint);
+        device.kernelCalls.push_back("clear-halt " + EndpointText(endpoint));
+        Succeed(client);
+    }
+}
+
+}  // namespace
+
 bool EmulatedUsbBus::HandleInterfaceCall(Device& device, unsigned long request, UMockdevIoctlClient* client)
 {
-    UMockdevIoctlData* argument = umockdev_ioctl_client_get_arg(client);
-    const auto fail = [client](int error) { umockdev_ioctl_client_complete(client, -1, error); };
-    const auto succeed = [client] { umockdev_ioctl_client_complete(client, 0, 0); };
-    const auto resolved = [argument](std::size_t size, auto use) {
-        UMockdevIoctlData* data = umockdev_ioctl_data_resolve(argument, 0, size, nullptr);
-        use(data->data);
-        g_object_unref(data);
-    };
-
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES:
-        resolved(sizeof(guint32), [](std::uint8_t* data) {
-            *reinterpret_cast<guint32*>(data) = USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
-                                                | USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
-        });
-        succeed();
+        SetArgument<guint32>(client, USBDEVFS_CAP_BULK_CONTINUATION | USBDEVFS_CAP_NO_PACKET_SIZE_LIM
+                                         | USBDEVFS_CAP_REAP_AFTER_DISCONNECT);
+        Succeed(client);
         return true;
-    case USBDEVFS_GETDRIVER: {
-        // usbfs is the kernel's name for an interface a program has claimed.
-        const char* driver = device.driverBound ? "usblp" : device.claimedElsewhere ? "usbfs" : nullptr;
-        if (driver == nullptr) {
-            fail(ENODATA);
-            return true;
-        }
-        resolved(sizeof(usbdevfs_getdriver), [driver](std::uint8_t* data) {
-            std::strcpy(reinterpret_cast<usbdevfs_getdriver*>(data)->driver, driver);
-        });
-        succeed();
+    case USBDEVFS_GETDRIVER:
+        AnswerGetDriver(device, client);
         return true;
-    }
-    case USBDEVFS_IOCTL: {
-        int code = 0;
-        resolved(sizeof(usbdevfs_ioctl),
-                 [&code](std::uint8_t* data) { code = reinterpret_cast<usbdevfs_ioctl*>(data)->ioctl_code; });
-        if (device.gone) {
-            fail(ENODEV);
-        } else if (code == static_cast<int>(USBDEVFS_DISCONNECT)) {
-            if (!device.driverBound) {
-                fail(ENODATA);
-                return true;
-            }
-            device.BindDriver(false);
-            device.kernelCalls.emplace_back("detach");
-            succeed();
-        } else if (code == static_cast<int>(USBDEVFS_CONNECT)) {
-            device.BindDriver(true);
-            device.kernelCalls.emplace_back("attach");
-            succeed();
-        } else {
-            fail(EINVAL);
-        }
+    case USBDEVFS_IOCTL:
+        AnswerDriverCall(device, client);
         return true;
-    }
     case USBDEVFS_CLAIMINTERFACE:
         if (device.gone) {
-            fail(ENODEV);
+            Fail(client, ENODEV);
         } else if (device.driverBound || device.claimedElsewhere) {
-            fail(EBUSY);
+            Fail(client, EBUSY);
         } else {
             device.kernelCalls.emplace_back("claim");
-            succeed();
+            Succeed(client);
         }
         return true;
     case USBDEVFS_RELEASEINTERFACE:
         device.kernelCalls.emplace_back("release");
-        device.gone ? fail(ENODEV) : succeed();
+        device.gone ? Fail(client, ENODEV) : Succeed(client);
         return true;
-    case USBDEVFS_SETINTERFACE: {
-        usbdevfs_setinterface choice{};
-        resolved(sizeof choice,
-                 [&choice](std::uint8_t* data) { std::memcpy(&choice, data, sizeof choice); });
-        if (device.gone) {
-            fail(ENODEV);
-        } else if (!device.Select(static_cast<int>(choice.interface), static_cast<int>(choice.altsetting))) {
-            fail(EINVAL);
-        } else {
-            device.kernelCalls.push_back("setting " + std::to_string(choice.altsetting));
-            succeed();
-        }
+    case USBDEVFS_SETINTERFACE:
+        AnswerSetInterface(device, client);
         return true;
-    }
-    case USBDEVFS_CLEAR_HALT: {
-        unsigned int endpoint = 0;
-        resolved(sizeof endpoint, [&endpoint](std::uint8_t* data) { std::memcpy(&endpoint, data, sizeof endpoint); });
-        if (device.gone) {
-            fail(ENODEV);
-        } else if (!device.EndpointActive(static_cast<std::uint8_t>(endpoint))) {
-            fail(ENOENT);
-        } else {
-            device.halted.erase(static_cast<std::uint8_t>(endpoint));
-            device.kernelCalls.push_back("clear-halt " + EndpointText(endpoint));
-            succeed();
-        }
+    case USBDEVFS_CLEAR_HALT:
+        AnswerClearHalt(device, client);
         return true;
-    }
     default:
         return false;
     }
@@ -466,7 +502,7 @@ void EmulatedUsbBus::Submit(Device& device, UMockdevIoctlClient* client)
         umockdev_ioctl_client_complete(client, -1, ENOENT);
         return;
     }
-    if (device.halted.count(urb.endpoint) != 0) {
+    if (device.halted.contains(urb.endpoint)) {
         device.Complete(held, -EPIPE, 0);
     } else if ((urb.endpoint & 0x80) != 0) {
         device.pendingIn.push_back(held);

@@ -80,7 +80,7 @@ unsigned long HeldUrb::clientAddress() const
     return urb->client_addr;
 }
 
-void Release(HeldUrb& held)
+void Release(const HeldUrb& held)
 {
     if (held.buffer != nullptr) {
         g_object_unref(held.buffer);
@@ -214,29 +214,23 @@ void EmulatedUsbDevice::ForgetVanishedClients()
 {
     // umockdev marks a client that closed its end, though it does not always
     // tell of it by its signal.
-    const auto forget = [](auto& queue, auto heldOf) {
-        for (auto it = queue.begin(); it != queue.end();) {
-            HeldUrb& held = heldOf(*it);
-            if (umockdev_ioctl_client_get_connected(held.client) == FALSE) {
-                Release(held);
-                it = queue.erase(it);
-            } else {
-                ++it;
-            }
+    const auto vanished = [](const HeldUrb& held) {
+        if (umockdev_ioctl_client_get_connected(held.client) != FALSE) {
+            return false;
         }
+        Release(held);
+        return true;
     };
-    const auto itself = [](HeldUrb& held) -> HeldUrb& { return held; };
-    forget(reapable, itself);
-    forget(pendingIn, itself);
-    forget(stalledOut, itself);
-    forget(neverCancelled, itself);
-    forget(lateCancels, [](auto& entry) -> HeldUrb& { return entry.first; });
+    for (auto* queue : {&reapable, &pendingIn, &stalledOut, &neverCancelled}) {
+        std::erase_if(*queue, vanished);
+    }
+    std::erase_if(lateCancels, [&vanished](const auto& entry) { return vanished(entry.first); });
 }
 
 void EmulatedUsbDevice::ReleaseAll()
 {
     FailAllInFlight(-ESHUTDOWN);
-    for (HeldUrb& held : reapable) {
+    for (const HeldUrb& held : reapable) {
         Release(held);
     }
     reapable.clear();

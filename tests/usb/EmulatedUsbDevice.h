@@ -31,7 +31,7 @@ struct HeldUrb {
     unsigned long clientAddress() const;
 };
 
-void Release(HeldUrb& held);
+void Release(const HeldUrb& held);
 
 struct EmulatedUsbDevice {
     int printer = -1;  // -1: a foreign device

@@ -79,7 +79,9 @@ const FaultCase kFaultCases[] = {
          ASSERT_TRUE(test.channel->Open());
          EXPECT_TRUE(test.Converses());
      }},
-    {"StallFailsThePipeAndIsClearedForTheNextOne", UsbShape::TwoWay, {},
+    {"StallFailsThePipeAndIsClearedForTheNextOne",
+     UsbShape::TwoWay,
+     {},
      [](FaultTest& test) {
          // The control pipe keeps the device open, so the next claim clears nothing itself.
          const int control = test.OpenRaw(nullptr);
@@ -95,7 +97,9 @@ const FaultCase kFaultCases[] = {
          EXPECT_EQ(test.Count("clear-halt 01"), 2) << "once at the first claim, once after the STALL";
          close(control);
      }},
-    {"PrinterSettingOfAMultiFunctionDeviceIsSelected", UsbShape::MultiFunction, {},
+    {"PrinterSettingOfAMultiFunctionDeviceIsSelected",
+     UsbShape::MultiFunction,
+     {},
      [](FaultTest& test) {
          // Letting go of usblp puts the interface back to its one-way setting 0.
          ASSERT_EQ(test.channel->CountPrinters(), 1);
@@ -103,7 +107,9 @@ const FaultCase kFaultCases[] = {
          EXPECT_TRUE(test.Converses());
          EXPECT_THAT(test.bus.KernelCalls(0), Contains("setting 1"));
      }},
-    {"OneWayOnlyDeviceCountsAsNoPrinterAndSaysWhy", UsbShape::OneWayOnly, {},
+    {"OneWayOnlyDeviceCountsAsNoPrinterAndSaysWhy",
+     UsbShape::OneWayOnly,
+     {},
      [](FaultTest& test) {
          EXPECT_EQ(test.channel->CountPrinters(), 0);
          ASSERT_EQ(test.problemLines.size(), 1U);
@@ -136,7 +142,9 @@ const FaultCase kFaultCases[] = {
          ASSERT_TRUE(test.channel->Open());
          EXPECT_TRUE(test.Converses());
      }},
-    {"PrinterPulledWhileEveryPipeIsIdleFailsThemWithinASecond", UsbShape::TwoWay, {},
+    {"PrinterPulledWhileEveryPipeIsIdleFailsThemWithinASecond",
+     UsbShape::TwoWay,
+     {},
      [](FaultTest& test) {
          const int control = test.OpenRaw(nullptr);
          ASSERT_TRUE(test.channel->Open());
@@ -150,14 +158,18 @@ const FaultCase kFaultCases[] = {
          EXPECT_LE(test.MsSince(pulled), 1000);
          close(control);
      }},
-    {"ZeroLengthWriteIsOneZeroLengthTransfer", UsbShape::TwoWay, {},
+    {"ZeroLengthWriteIsOneZeroLengthTransfer",
+     UsbShape::TwoWay,
+     {},
      [](FaultTest& test) {
          ASSERT_TRUE(test.channel->Open());
          EXPECT_EQ(test.channel->Write("", 0), 0U);
          EXPECT_TRUE(Eventually([&] { return test.bus.ZeroLengthWrites(0) == 1; }));
          EXPECT_TRUE(test.Converses()) << "the pipe ended at the empty write";
      }},
-    {"SecondOpenOfAnOpenPipeFailsAtOnce", UsbShape::TwoWay, {},
+    {"SecondOpenOfAnOpenPipeFailsAtOnce",
+     UsbShape::TwoWay,
+     {},
      [](FaultTest& test) {
          ASSERT_TRUE(test.channel->Open());
          const auto start = SteadyClock::now();

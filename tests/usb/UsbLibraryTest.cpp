@@ -115,8 +115,8 @@ TEST_F(UsbBusFixture, PrinterDriverIsDetachedForTheClaimAndAttachedWhenTheLastPi
 
     // The printer's setting is selected after the claim, and whatever halt an
     // earlier user left is cleared once.
-    EXPECT_THAT(bus.KernelCalls(0), ElementsAre("detach", "claim", "setting 0", "clear-halt 01", "clear-halt 82",
-                                                "release", "attach"));
+    EXPECT_THAT(bus.KernelCalls(0),
+                ElementsAre("detach", "claim", "setting 0", "clear-halt 01", "clear-halt 82", "release", "attach"));
 }
 
 TEST_F(UsbBusFixture, NoDriverToDetachIsNoError)

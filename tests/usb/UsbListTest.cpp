@@ -53,6 +53,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, bool asUser)
     std::vector<std::string> words = {KORVEL_CLI_PATH};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words) {
         argv.push_back(word.data());
     }

@@ -123,8 +123,8 @@ TEST_F(UsbUpdateTest, StallInData2EndsInTheFailureMessageWithThePrinterSwitchedB
         return entry.summary.find("data pipe halted") != std::string::npos;
     });
     ASSERT_NE(stalled, entries.end());
-    EXPECT_TRUE(std::any_of(stalled, entries.end(),
-                            [](const auto& entry) { return entry.summary == "leave download mode"; }));
+    EXPECT_TRUE(
+        std::any_of(stalled, entries.end(), [](const auto& entry) { return entry.summary == "leave download mode"; }));
     EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
     EXPECT_EQ(bus.UrbsInFlight(0), 0U);
 }

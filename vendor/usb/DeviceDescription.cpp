@@ -102,9 +102,9 @@ std::string DescribeDevice(libusb_device* device, const DeviceLocation& location
         {"speed", SpeedText(libusb_get_device_speed(device))},
         {"interface", search.found ? nlohmann::json(search.found->number) : nlohmann::json(nullptr)},
         {"setting", search.found ? nlohmann::json(search.found->setting) : nlohmann::json(nullptr)},
-        {"endpoints", search.found ? nlohmann::json{{"out", EndpointJson(search.found->out)},
-                                                    {"in", EndpointJson(search.found->in)}}
-                                   : nlohmann::json(nullptr)},
+        {"endpoints",
+         search.found ? nlohmann::json{{"out", EndpointJson(search.found->out)}, {"in", EndpointJson(search.found->in)}}
+                      : nlohmann::json(nullptr)},
         {"driver", query.driver ? nlohmann::json(*query.driver) : nlohmann::json(nullptr)},
     };
     // The kernel's driver name is the only text from outside; it must not break the line.

@@ -27,8 +27,7 @@ public:
                     std::unique_ptr<DeviceSession>& session);
     // Takes over a handle libusb has opened; Open is the way to make one.
     DeviceSession(libusb_device* device, libusb_device_handle* handle, const DeviceLocation& location,
-                  const PrinterInterface& interface, int printer, TransferTrace& trace,
-                  DeviceDepartures& departures);
+                  const PrinterInterface& interface, int printer, TransferTrace& trace, DeviceDepartures& departures);
     ~DeviceSession();
     DeviceSession(const DeviceSession&) = delete;
     DeviceSession& operator=(const DeviceSession&) = delete;

@@ -34,6 +34,7 @@ enum class Received { Datagram, HungUp, NothingYet, Failed };
 // One datagram of the tool's, or the tool's hang-up. Both can read as 0 bytes:
 // a zero-length write is a datagram of its own. Only a datagram carries the
 // sender's credentials (the library's end has SO_PASSCRED), which tells them apart.
+// NOLINTNEXTLINE(readability-non-const-parameter): recvmsg writes the buffer through the iovec
 Received ReceiveFromTool(int fd, std::uint8_t* buffer, std::size_t capacity, int flags, std::size_t& size)
 {
     iovec data{buffer, capacity};
@@ -132,8 +133,7 @@ void PipeBridge::Run()
 std::string PipeBridge::WaitForTool(short events)
 {
     for (;;) {
-        pollfd fds[3] = {
-            {setup_.libraryEnd.get(), events, 0}, {setup_.stopFd, POLLIN, 0}, {setup_.goneFd, POLLIN, 0}};
+        pollfd fds[3] = {{setup_.libraryEnd.get(), events, 0}, {setup_.stopFd, POLLIN, 0}, {setup_.goneFd, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -290,8 +290,8 @@ std::string PipeBridge::Failed(const char* what, libusb_transfer_status status)
     if (status == LIBUSB_TRANSFER_STALL) {
         // A halted endpoint stays halted, for every later pipe too, until cleared.
         const int result = libusb_clear_halt(setup_.handle, setup_.endpoint);
-        why += ", halt of endpoint " + Hex(setup_.endpoint) + " cleared: "
-               + (result == 0 ? std::string("done") : libusb_error_name(result));
+        why += ", halt of endpoint " + Hex(setup_.endpoint)
+               + " cleared: " + (result == 0 ? std::string("done") : libusb_error_name(result));
     }
     return why;
 }
@@ -322,44 +322,9 @@ std::string PipeBridge::PassOn(const std::uint8_t* reply, std::size_t length)
 
 PipeBridge::Completion PipeBridge::Await(BulkTransfer& transfer, int hangupGraceMs)
 {
-    Wake wake = Wake::Completed;
-    for (;;) {
-        std::optional<SteadyClock::time_point> deadline;
-        if (hungUpAt_) {
-            deadline = *hungUpAt_ + std::chrono::milliseconds(hangupGraceMs);
-        }
-        // Once the hang-up is seen, the tool's end is left out: it would report it again and again.
-        pollfd fds[4] = {{transfer.completionFd(), POLLIN, 0},
-                         {hungUpAt_ ? -1 : setup_.libraryEnd.get(), 0, 0},
-                         {setup_.stopFd, POLLIN, 0},
-                         {setup_.goneFd, POLLIN, 0}};
-        const int ready = poll(fds, 4, deadline ? MsUntil(*deadline) : -1);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            wake = Wake::PollFailed;
-            break;
-        }
-        if (fds[0].revents != 0) {
-            return {transfer.Collect(), Wake::Completed};
-        }
-        if ((fds[1].revents & (POLLHUP | POLLERR)) != 0) {
-            hungUpAt_ = SteadyClock::now();
-            continue;
-        }
-        if (fds[2].revents != 0) {
-            wake = Wake::LibraryStopped;
-            break;
-        }
-        if (fds[3].revents != 0) {
-            wake = Wake::DeviceGone;
-            break;
-        }
-        if (deadline && SteadyClock::now() >= *deadline) {
-            wake = Wake::ToolHungUp;
-            break;
-        }
+    const Wake wake = WaitForCompletion(transfer, hangupGraceMs);
+    if (wake == Wake::Completed) {
+        return {transfer.Collect(), Wake::Completed};
     }
     transfer.Cancel();
     const auto bound = SteadyClock::now() + std::chrono::milliseconds(setup_.cancelBoundMs);
@@ -376,6 +341,39 @@ PipeBridge::Completion PipeBridge::Await(BulkTransfer& transfer, int hangupGrace
         return {{LIBUSB_TRANSFER_ERROR, 0}, wake};
     }
     return {transfer.Collect(), wake};
+}
+
+PipeBridge::Wake PipeBridge::WaitForCompletion(const BulkTransfer& transfer, int hangupGraceMs)
+{
+    for (;;) {
+        std::optional<SteadyClock::time_point> deadline;
+        if (hungUpAt_) {
+            deadline = *hungUpAt_ + std::chrono::milliseconds(hangupGraceMs);
+        }
+        // Once the hang-up is seen, the tool's end is left out: it would report it again and again.
+        pollfd fds[4] = {{transfer.completionFd(), POLLIN, 0},
+                         {hungUpAt_ ? -1 : setup_.libraryEnd.get(), 0, 0},
+                         {setup_.stopFd, POLLIN, 0},
+                         {setup_.goneFd, POLLIN, 0}};
+        if (poll(fds, 4, deadline ? MsUntil(*deadline) : -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return Wake::PollFailed;
+        }
+        if (fds[0].revents != 0) {
+            return Wake::Completed;
+        }
+        if ((fds[1].revents & (POLLHUP | POLLERR)) != 0) {
+            hungUpAt_ = SteadyClock::now();
+        } else if (fds[2].revents != 0) {
+            return Wake::LibraryStopped;
+        } else if (fds[3].revents != 0) {
+            return Wake::DeviceGone;
+        } else if (deadline && SteadyClock::now() >= *deadline) {
+            return Wake::ToolHungUp;
+        }
+    }
 }
 
 }  // namespace korvel::usb

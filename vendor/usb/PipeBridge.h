@@ -87,6 +87,7 @@ private:
     // Waits for the transfer to come back. hangupGraceMs: how long it may still
     // run once the tool has closed its end (0 cancels at once).
     Completion Await(BulkTransfer& transfer, int hangupGraceMs);
+    Wake WaitForCompletion(const BulkTransfer& transfer, int hangupGraceMs);
     // Why a transfer that did not complete ends the pipe; a stalled endpoint
     // is cleared first, so that the printer's next pipe works.
     std::string Failed(const char* what, libusb_transfer_status status);

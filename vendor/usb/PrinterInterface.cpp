@@ -48,8 +48,8 @@ InterfaceSearch FindPrinterInterface(const libusb_config_descriptor& config)
             const libusb_interface_descriptor& setting = interface.altsetting[a];
             const BulkEndpoints endpoints = BulkEndpointsOf(setting);
             if (!endpoints.out || !endpoints.in) {
-                search.oneWayOnly = search.oneWayOnly
-                                    || (setting.bInterfaceClass == LIBUSB_CLASS_PRINTER && endpoints.out.has_value());
+                search.oneWayOnly =
+                    search.oneWayOnly || (setting.bInterfaceClass == LIBUSB_CLASS_PRINTER && endpoints.out.has_value());
                 continue;
             }
             const int rank = Rank(setting);

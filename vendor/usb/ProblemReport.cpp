@@ -38,9 +38,10 @@ Explanation Explain(Problem problem, const std::string& detail)
     case Problem::NoPrinterInterface:
         return {"it has no interface with a bulk pipe in each direction", kNotThisModel};
     case Problem::OneWayOnly:
-        return {"it offers only a one-way printer interface (no bulk pipe to read from), so its replies cannot be "
-                "read",
-                kNotThisModel};
+        return {
+            "it offers only a one-way printer interface (no bulk pipe to read from), so its replies cannot be "
+            "read",
+            kNotThisModel};
     case Problem::PipeInUse:
         return {detail + " is in use: this program has it open already", "Close it first"};
     case Problem::PipeClosing:

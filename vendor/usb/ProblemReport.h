@@ -18,8 +18,8 @@ enum class Problem {
     OpenFailed,
     NoPrinterInterface,
     OneWayOnly,
-    PipeInUse,     // detail: the pipe's name
-    PipeClosing,   // detail: the pipe's name
+    PipeInUse,    // detail: the pipe's name
+    PipeClosing,  // detail: the pipe's name
 };
 
 class ProblemReport {

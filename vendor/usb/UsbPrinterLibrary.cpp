@@ -180,31 +180,10 @@ UsbPrinterLibrary::Attempt UsbPrinterLibrary::TryOpenPipe(PipeRole role, int dev
         return {};
     }
 
-    const auto held =
-        std::find_if(sessions_.begin(), sessions_.end(), [&](const auto& session) { return session->device() == device; });
-    DeviceSession* session = held != sessions_.end() ? held->get() : nullptr;
+    Attempt failure;
+    DeviceSession* session = SessionFor(device, location, deviceIndex, failure);
     if (session == nullptr) {
-        const InterfaceSearch search = FindPrinterInterface(device);
-        if (!search.found) {
-            problems_.Report(search.oneWayOnly ? Problem::OneWayOnly : Problem::NoPrinterInterface, location);
-            return {};
-        }
-        std::unique_ptr<DeviceSession> opened;
-        const int result = DeviceSession::Open(device, location, *search.found, deviceIndex, trace_, departures_,
-                                               opened);
-        if (result == LIBUSB_ERROR_ACCESS
-            && SteadyClock::now() < firstSeen_[{location.bus, location.address}] + kAccessSettleTime) {
-            return {-1, kAccessRetryPause};
-        }
-        if (result != 0) {
-            problems_.Report(result == LIBUSB_ERROR_ACCESS ? Problem::PermissionDenied
-                             : result == LIBUSB_ERROR_BUSY ? Problem::Busy
-                                                           : Problem::OpenFailed,
-                             location, libusb_error_name(result));
-            return {};
-        }
-        sessions_.push_back(std::move(opened));
-        session = sessions_.back().get();
+        return failure;
     }
 
     const auto dropIfUnused = [&] {
@@ -226,6 +205,37 @@ UsbPrinterLibrary::Attempt UsbPrinterLibrary::TryOpenPipe(PipeRole role, int dev
         dropIfUnused();
     }
     return {fd, std::nullopt};
+}
+
+DeviceSession* UsbPrinterLibrary::SessionFor(libusb_device* device, const DeviceLocation& location, int deviceIndex,
+                                             Attempt& failure)
+{
+    const auto held = std::find_if(sessions_.begin(), sessions_.end(),
+                                   [&](const auto& session) { return session->device() == device; });
+    if (held != sessions_.end()) {
+        return held->get();
+    }
+    const InterfaceSearch search = FindPrinterInterface(device);
+    if (!search.found) {
+        problems_.Report(search.oneWayOnly ? Problem::OneWayOnly : Problem::NoPrinterInterface, location);
+        return nullptr;
+    }
+    std::unique_ptr<DeviceSession> opened;
+    const int result = DeviceSession::Open(device, location, *search.found, deviceIndex, trace_, departures_, opened);
+    if (result == LIBUSB_ERROR_ACCESS
+        && SteadyClock::now() < firstSeen_[{location.bus, location.address}] + kAccessSettleTime) {
+        failure.retryAfter = kAccessRetryPause;
+        return nullptr;
+    }
+    if (result != 0) {
+        problems_.Report(result == LIBUSB_ERROR_ACCESS ? Problem::PermissionDenied
+                         : result == LIBUSB_ERROR_BUSY ? Problem::Busy
+                                                       : Problem::OpenFailed,
+                         location, libusb_error_name(result));
+        return nullptr;
+    }
+    sessions_.push_back(std::move(opened));
+    return sessions_.back().get();
 }
 
 bool UsbPrinterLibrary::WaitForPredecessor(PipeRole role, libusb_device* device, const DeviceLocation& location,

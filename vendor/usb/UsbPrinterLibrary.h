@@ -47,8 +47,8 @@ inline constexpr std::chrono::milliseconds kClaimRetryPause{50};
 class UsbPrinterLibrary {
 public:
     struct Options {
-        ProblemReport::Sink report;  // default: standard error
-        std::string tracePath;       // empty: no trace
+        ProblemReport::Sink report;   // default: standard error
+        std::string tracePath;        // empty: no trace
         std::string printerLocation;  // "usb:1-3.2": only that printer matches; empty: all
         int cancelBoundMs = kCancelBoundMs;
     };
@@ -79,6 +79,9 @@ private:
     int OpenPipe(PipeRole role, int deviceIndex);
     // One try, under the lock; says when it may be worth another.
     Attempt TryOpenPipe(PipeRole role, int deviceIndex, int tries, std::unique_lock<std::mutex>& guard);
+    // The device's session, opened when there is none yet; none, with failure
+    // filled in, when it cannot be had.
+    DeviceSession* SessionFor(libusb_device* device, const DeviceLocation& location, int deviceIndex, Attempt& failure);
     // False when the pipe is open already, or its predecessor would not let go.
     bool WaitForPredecessor(PipeRole role, libusb_device* device, const DeviceLocation& location,
                             std::unique_lock<std::mutex>& guard);
