@@ -259,42 +259,33 @@ std::size_t EmulatedUsbBus::DevicesEverOnBus()
     return devices_.size();
 }
 
-std::size_t EmulatedUsbBus::UrbsInFlight(int printer)
+std::size_t EmulatedUsbBus::SumOverDevices(int printer, const std::function<std::size_t(Device&)>& count)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    std::size_t count = 0;
+    std::size_t sum = 0;
     for (const auto& device : devices_) {
         if (device->printer == printer) {
             device->ForgetVanishedClients();
-            count += device->held();
+            sum += count(*device);
         }
     }
-    return count;
+    return sum;
+}
+
+std::size_t EmulatedUsbBus::UrbsInFlight(int printer)
+{
+    return SumOverDevices(printer, [](Device& device) { return device.held(); });
 }
 
 std::size_t EmulatedUsbBus::ZeroLengthWrites(int printer)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::size_t count = 0;
-    for (const auto& device : devices_) {
-        if (device->printer == printer) {
-            count += device->zeroLengthWrites;
-        }
-    }
-    return count;
+    return SumOverDevices(printer, [](Device& device) { return device.zeroLengthWrites; });
 }
 
 std::size_t EmulatedUsbBus::CancelsPending(int printer)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::size_t count = 0;
-    for (const auto& device : devices_) {
-        if (device->printer == printer) {
-            device->ForgetVanishedClients();
-            count += device->lateCancels.size() + device->neverCancelled.size();
-        }
-    }
-    return count;
+    return SumOverDevices(printer,
+                          [](Device& device) { return device.lateCancels.size() + device.neverCancelled.size(); });
 }
 
 EmulatedUsbBus::Device* EmulatedUsbBus::DeviceOf(UMockdevIoctlClient* client)

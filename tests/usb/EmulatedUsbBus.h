@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -110,6 +111,8 @@ private:
     void PutOnBus(Device& device);
     Device* DeviceOf(UMockdevIoctlClient* client);
     Device* CurrentDevice(int printer);
+    // Over every device the printer has been, with the URBs of closed device files dropped.
+    std::size_t SumOverDevices(int printer, const std::function<std::size_t(Device&)>& count);
 
     static int HandleIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
     bool Handle(UMockdevIoctlClient* client);
