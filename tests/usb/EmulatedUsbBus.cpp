@@ -259,7 +259,7 @@ std::size_t EmulatedUsbBus::DevicesEverOnBus()
     return devices_.size();
 }
 
-std::size_t EmulatedUsbBus::SumOverDevices(int printer, const std::function<std::size_t(Device&)>& count)
+std::size_t EmulatedUsbBus::SumOverDevices(int printer, const std::function<std::size_t(const Device&)>& count)
 {
     std::lock_guard<std::mutex> guard(lock_);
     std::size_t sum = 0;
@@ -274,18 +274,18 @@ std::size_t EmulatedUsbBus::SumOverDevices(int printer, const std::function<std:
 
 std::size_t EmulatedUsbBus::UrbsInFlight(int printer)
 {
-    return SumOverDevices(printer, [](Device& device) { return device.held(); });
+    return SumOverDevices(printer, [](const Device& device) { return device.held(); });
 }
 
 std::size_t EmulatedUsbBus::ZeroLengthWrites(int printer)
 {
-    return SumOverDevices(printer, [](Device& device) { return device.zeroLengthWrites; });
+    return SumOverDevices(printer, [](const Device& device) { return device.zeroLengthWrites; });
 }
 
 std::size_t EmulatedUsbBus::CancelsPending(int printer)
 {
-    return SumOverDevices(printer,
-                          [](Device& device) { return device.lateCancels.size() + device.neverCancelled.size(); });
+    return SumOverDevices(
+        printer, [](const Device& device) { return device.lateCancels.size() + device.neverCancelled.size(); });
 }
 
 EmulatedUsbBus::Device* EmulatedUsbBus::DeviceOf(UMockdevIoctlClient* client)

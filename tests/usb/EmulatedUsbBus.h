@@ -112,7 +112,7 @@ private:
     Device* DeviceOf(UMockdevIoctlClient* client);
     Device* CurrentDevice(int printer);
     // Over every device the printer has been, with the URBs of closed device files dropped.
-    std::size_t SumOverDevices(int printer, const std::function<std::size_t(Device&)>& count);
+    std::size_t SumOverDevices(int printer, const std::function<std::size_t(const Device&)>& count);
 
     static int HandleIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
     bool Handle(UMockdevIoctlClient* client);
