@@ -136,6 +136,8 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     const ArgumentVector argumentVector(arguments);
     LogindInhibitor inhibitor(kProgram);
     UpdateHistory history(kProgram, DefaultHistoryPath());
+    CliSession session(options, toolkit, view, guard);
+    RunObservers observers({&history, &session});
     UpdateDialog dialog({.toolkit = toolkit,
                          .clock = clock,
                          .vendorLibrary = vendorLibrary_,
@@ -143,8 +145,7 @@ int CliApp::Run(const std::vector<std::string>& arguments)
                          .arguments = argumentVector,
                          .beforeDownloadMode = [&guard] { guard.Arm(); },
                          .sleepInhibitor = inhibitor,
-                         .runObserver = history});
-    CliSession session(options, toolkit, view, guard);
+                         .runObserver = observers});
     return Finish(view, session.Run(dialog));
 }
 

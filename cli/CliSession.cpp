@@ -2,11 +2,8 @@
 
 #include "cli/ConsoleToolkit.h"
 #include "cli/InterruptGuard.h"
-#include "link/DataKinds.h"
 #include "ui/ControlIds.h"
-#include "ui/StringTable.h"
-
-#include <algorithm>
+#include "ui/EscapedText.h"
 
 namespace korvel::cli {
 
@@ -18,46 +15,37 @@ RunResult CliSession::Run(MainWindowEvents& window)
     if (!checkReported_) {
         view_.Check({.ready = false, .upToDate = false, .forced = options_.forced});
     }
-    return DecideResult({.checkPassed = checkPassed_,
-                         .downloadPressed = downloadPressed_,
-                         .stopped = guard_.stopDelivered(),
-                         .messageIds = toolkit_.messageIds()});
+    return DecideResult(guard_.stopDelivered(), lastRun_ ? &*lastRun_ : nullptr);
 }
 
 void CliSession::AfterCheck(MainWindowEvents& window)
 {
-    // The check enables Download exactly when it accepted the printer.
-    checkPassed_ = toolkit_.IsControlEnabled(ctl::kDownloadButton);
-    const auto& ids = toolkit_.messageIds();
-    const bool upToDate = std::find(ids.begin(), ids.end(), str::kNewestVersion) != ids.end();
+    const bool accepted = lastRun_ && lastRun_->accepted;
+    const bool upToDate = lastRun_ && lastRun_->outcome == RunOutcome::UpToDate;
     checkReported_ = true;
-    if (checkPassed_) {
-        view_.Columns(ReadColumns());
+    if (accepted) {
+        view_.Columns(ShownColumns(*lastRun_));
     }
-    view_.Check({.ready = checkPassed_, .upToDate = upToDate, .forced = options_.forced});
-    if (!checkPassed_) {
-        return;
-    }
+    view_.Check({.ready = accepted, .upToDate = upToDate, .forced = options_.forced});
     // A user who has just read "newest version" does not press Download.
-    if (!options_.download || upToDate) {
+    if (!accepted || !options_.download || upToDate) {
         return;
     }
-    downloadPressed_ = true;
     window.OnCommand(ctl::kDownloadButton);
-    view_.Columns(ReadColumns());
+    view_.Columns(ShownColumns(*lastRun_));
 }
 
-std::vector<ColumnRow> CliSession::ReadColumns() const
+std::vector<ColumnRow> ShownColumns(const RunReport& report)
 {
     std::vector<ColumnRow> rows;
-    rows.reserve(kDataKinds.size());
-    for (std::size_t kind = 0; kind < kDataKinds.size(); ++kind) {
-        rows.push_back({.kind = kDataKinds[kind].label,
-                        .packageVersion = toolkit_.ControlText(ctl::kPackageVersion[kind]),
-                        .beforeVersion = toolkit_.ControlText(ctl::kBeforeVersion[kind]),
-                        .beforeChecksum = toolkit_.ControlText(ctl::kBeforeChecksum[kind]),
-                        .afterVersion = toolkit_.ControlText(ctl::kAfterVersion[kind]),
-                        .afterChecksum = toolkit_.ControlText(ctl::kAfterChecksum[kind])});
+    rows.reserve(report.shown.size());
+    for (const RunKindColumns& shown : report.shown) {
+        rows.push_back({.kind = shown.kind,
+                        .packageVersion = shown.packageVersion,
+                        .beforeVersion = EscapedText(shown.beforeVersion),
+                        .beforeChecksum = shown.beforeChecksum,
+                        .afterVersion = EscapedText(shown.afterVersion),
+                        .afterChecksum = shown.afterChecksum});
     }
     return rows;
 }

@@ -32,12 +32,6 @@ void ConsoleToolkit::EndModal(int result)
     endResult_ = result;
 }
 
-std::string ConsoleToolkit::ControlText(int id) const
-{
-    const auto found = texts_.find(id);
-    return found == texts_.end() ? std::string{} : found->second;
-}
-
 bool ConsoleToolkit::IsControlEnabled(int id) const
 {
     const auto found = disabled_.find(id);
@@ -64,7 +58,6 @@ void ConsoleToolkit::PumpMessages()
 void ConsoleToolkit::ShowMessageBox(int messageId, MessageOwner /*owner*/, const std::string& caption,
                                     const std::string& text, MessageIcon /*icon*/)
 {
-    messageIds_.push_back(messageId);
     view_.Message(messageId, caption, text);
 }
 

@@ -1,6 +1,6 @@
-// The toolkit on a console: the main window's controls are kept as state for
-// the session to read, message boxes and progress windows go to a ConsoleView,
-// and nothing waits for a user, who answers every box with OK.
+// The toolkit on a console: message boxes and progress windows go to a
+// ConsoleView, and nothing waits for a user, who answers every box with OK.
+// The main window's texts are not shown: the session prints the run's report.
 #pragma once
 
 #include "ui/Toolkit.h"
@@ -8,7 +8,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <vector>
 
 namespace korvel {
 class Clock;
@@ -28,8 +27,8 @@ public:
     void EndModal(int result) override;
     void PostMessage(int message) override { posted_.push_back(message); }
 
-    void SetControlText(int id, const std::string& text) override { texts_[id] = text; }
-    std::string ControlText(int id) const override;
+    void SetControlText(int /*id*/, const std::string& /*text*/) override {}
+    std::string ControlText(int /*id*/) const override { return {}; }
     void EnableControl(int id, bool enabled) override { disabled_[id] = !enabled; }
     bool IsControlEnabled(int id) const override;
     void FocusControl(int /*id*/) override {}
@@ -47,8 +46,6 @@ public:
     std::function<void()> onPump;
 
     bool ended() const { return ended_; }
-    // String-table ids of the messages shown, in order.
-    const std::vector<int>& messageIds() const { return messageIds_; }
 
 protected:
     void ShowMessageBox(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
@@ -57,10 +54,8 @@ protected:
 private:
     ConsoleView& view_;
     Clock& clock_;
-    std::map<int, std::string> texts_;
     std::map<int, bool> disabled_;
     std::deque<int> posted_;
-    std::vector<int> messageIds_;
     bool mainWindowEnabled_ = true;
     bool ended_ = false;
     int endResult_ = 0;

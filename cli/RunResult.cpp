@@ -1,9 +1,8 @@
 #include "cli/RunResult.h"
 
-#include "ui/StringTable.h"
-
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace korvel::cli {
 namespace {
@@ -12,36 +11,33 @@ struct ResultRow {
     RunResult result;
     int status;
     std::string_view name;
+    // The workflow's outcome it stands for; none for what only a front end knows.
+    std::optional<RunOutcome> outcome;
 };
 
 // The exit statuses that scripts rely on; README "Command line" lists them.
 constexpr std::array<ResultRow, 14> kResults{{
-    {RunResult::UpdateAvailable, 0, "update-available"},
-    {RunResult::Updated, 0, "updated"},
-    {RunResult::Failed, 1, "failed"},
-    {RunResult::Usage, 2, "usage"},
-    {RunResult::UpToDate, 3, "up-to-date"},
-    {RunResult::NoPrinter, 4, "no-printer"},
-    {RunResult::SeveralPrinters, 5, "several-printers"},
-    {RunResult::PrinterBusy, 6, "printer-busy"},
-    {RunResult::NotCompatible, 7, "not-compatible"},
-    {RunResult::TimeOut, 8, "time-out"},
-    {RunResult::TransferFailed, 9, "transfer-failed"},
-    {RunResult::LibraryMissing, 10, "library-missing"},
-    {RunResult::AlreadyRunning, 11, "already-running"},
+    {RunResult::UpdateAvailable, 0, "update-available", RunOutcome::UpdateAvailable},
+    {RunResult::Updated, 0, "updated", RunOutcome::Updated},
+    {RunResult::Failed, 1, "failed", RunOutcome::Failed},
+    {RunResult::Usage, 2, "usage", std::nullopt},
+    {RunResult::UpToDate, 3, "up-to-date", RunOutcome::UpToDate},
+    {RunResult::NoPrinter, 4, "no-printer", RunOutcome::NoPrinter},
+    {RunResult::SeveralPrinters, 5, "several-printers", RunOutcome::SeveralPrinters},
+    {RunResult::PrinterBusy, 6, "printer-busy", RunOutcome::PrinterBusy},
+    {RunResult::NotCompatible, 7, "not-compatible", RunOutcome::NotCompatible},
+    {RunResult::TimeOut, 8, "time-out", RunOutcome::TimeOut},
+    {RunResult::TransferFailed, 9, "transfer-failed", RunOutcome::TransferFailed},
+    {RunResult::LibraryMissing, 10, "library-missing", std::nullopt},
+    {RunResult::AlreadyRunning, 11, "already-running", std::nullopt},
     // As a shell reports a program ended by Ctrl-C.
-    {RunResult::Stopped, 130, "stopped"},
+    {RunResult::Stopped, 130, "stopped", std::nullopt},
 }};
 
 const ResultRow& Row(RunResult result)
 {
     return *std::find_if(kResults.begin(), kResults.end(),
                          [result](const ResultRow& row) { return row.result == result; });
-}
-
-bool Contains(const std::vector<int>& ids, int id)
-{
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 }  // namespace
@@ -56,53 +52,19 @@ std::string_view ResultName(RunResult result)
     return Row(result).name;
 }
 
-std::optional<RunResult> FailureOfMessage(int messageId)
+RunResult ResultOf(RunOutcome outcome)
 {
-    switch (messageId) {
-    case str::kNotConnected:
-        return RunResult::NoPrinter;
-    case str::kTwoOrMorePrinters:
-        return RunResult::SeveralPrinters;
-    case str::kUnderPrinting:
-    case str::kPrinterError:
-    case str::kMenuDisplayed:
-        return RunResult::PrinterBusy;
-    case str::kNotApplicable:
-    case str::kNotCompatible:
-        return RunResult::NotCompatible;
-    case str::kTimeOut:
-        return RunResult::TimeOut;
-    case str::kFailedVersionInformation:
-    case str::kFailedDownloadAgain:
-    case str::kFailedTurnOffOn:
-        return RunResult::TransferFailed;
-    case str::kNewestVersion:
-    case str::kSuccess:
-        return std::nullopt;
-    default:
-        // The settings, the firmware files, a changed version set, and
-        // anything new: a failure the message itself explains.
-        return RunResult::Failed;
-    }
+    const auto row = std::find_if(kResults.begin(), kResults.end(),
+                                  [outcome](const ResultRow& candidate) { return candidate.outcome == outcome; });
+    return row != kResults.end() ? row->result : RunResult::Failed;
 }
 
-RunResult DecideResult(const RunFacts& facts)
+RunResult DecideResult(bool stopped, const RunReport* lastRun)
 {
-    if (facts.stopped) {
+    if (stopped) {
         return RunResult::Stopped;
     }
-    for (const int id : facts.messageIds) {
-        if (const auto failure = FailureOfMessage(id)) {
-            return *failure;
-        }
-    }
-    if (Contains(facts.messageIds, str::kNewestVersion)) {
-        return RunResult::UpToDate;
-    }
-    if (facts.downloadPressed) {
-        return Contains(facts.messageIds, str::kSuccess) ? RunResult::Updated : RunResult::Failed;
-    }
-    return facts.checkPassed ? RunResult::UpdateAvailable : RunResult::Failed;
+    return lastRun != nullptr ? ResultOf(lastRun->outcome) : RunResult::Failed;
 }
 
 }  // namespace korvel::cli

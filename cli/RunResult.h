@@ -1,11 +1,11 @@
 // How a run of the command line ended: the result names of the JSON outcome
 // and the exit statuses, one table, and the rule that picks the result from
-// the messages the workflow showed.
+// the workflow's report and what only the command line knows.
 #pragma once
 
-#include <optional>
+#include "workflow/RunReport.h"
+
 #include <string_view>
-#include <vector>
 
 namespace korvel::cli {
 
@@ -30,20 +30,12 @@ int ExitStatus(RunResult result);
 // The result's name in the JSON outcome, e.g. "no-printer".
 std::string_view ResultName(RunResult result);
 
-// The failure a message reports, by its string-table id; none for a message
-// that reports no failure ("newest version", "Success!").
-std::optional<RunResult> FailureOfMessage(int messageId);
+// The result that stands for the workflow's outcome.
+RunResult ResultOf(RunOutcome outcome);
 
-struct RunFacts {
-    bool checkPassed = false;
-    bool downloadPressed = false;
-    // A transfer was failed on the user's request.
-    bool stopped = false;
-    std::vector<int> messageIds = {};  // in the order shown
-};
-
-// The user's stop first, then the first message that reports a failure, then
-// what the run achieved.
-RunResult DecideResult(const RunFacts& facts);
+// The user's stop first (stopped: a transfer was failed on the user's
+// request), then how the last run ended; a failure when no run ended (the
+// window closed before its check).
+RunResult DecideResult(bool stopped, const RunReport* lastRun);
 
 }  // namespace korvel::cli

@@ -108,6 +108,7 @@ int UpdateDialog::OnPrinterCheck()
     lastUnitNumber = unitNumber;
 
     RefreshPackageColumns();
+    report_.accepted = true;
     env_.toolkit.EnableControl(ctl::kDownloadButton, true);
     env_.toolkit.FocusControl(ctl::kDownloadButton);
     LogStep("check: ready, activeSet=%d upToDate=%d", activeSet, upToDate ? 1 : 0);

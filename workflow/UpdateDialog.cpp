@@ -107,6 +107,11 @@ void UpdateDialog::TransferDisplayStrings()
         env_.toolkit.SetControlText(ctl::kBeforeChecksum[kind], display.beforeChecksum[kind]);
         env_.toolkit.SetControlText(ctl::kAfterVersion[kind], afterVersion);
         env_.toolkit.SetControlText(ctl::kAfterChecksum[kind], display.afterChecksum[kind]);
+        RunKindColumns& shown = shown_[kind];
+        shown.beforeVersion = display.beforeVersion[kind];
+        shown.beforeChecksum = display.beforeChecksum[kind];
+        shown.afterVersion = display.afterVersion[kind];
+        shown.afterChecksum = display.afterChecksum[kind];
         before += " " + Shown(beforeVersion) + "/" + Shown(display.beforeChecksum[kind]);
         after += " " + Shown(afterVersion) + "/" + Shown(display.afterChecksum[kind]);
     }
@@ -165,7 +170,10 @@ void UpdateDialog::EndRunReport()
                                .beforeChecksum = display.beforeChecksum[kind],
                                .afterVersion = display.afterVersion[kind],
                                .afterChecksum = display.afterChecksum[kind]};
+        report_.shown[kind] = shown_[kind];
+        report_.shown[kind].kind = kDataKinds[kind].label;
     }
+    report_.outcome = DecideOutcome(report_);
     env_.runObserver.RunEnded(report_);
 }
 
@@ -177,6 +185,7 @@ void UpdateDialog::RefreshPackageColumns()
         env_.toolkit.SetControlText(ctl::kPackageVersion[kind], expectedVersion[kind]);
         // The package's checksums are compared after a download but never shown.
         env_.toolkit.SetControlText(ctl::kPackageChecksum[kind], "");
+        shown_[kind].packageVersion = expectedVersion[kind];
         shown += " " + Shown(expectedVersion[kind]);
     }
     LogStep("show: package%s", shown.c_str());

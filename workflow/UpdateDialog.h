@@ -159,6 +159,8 @@ private:
     // Held while this run may have the printer in download mode.
     std::unique_ptr<SleepInhibitor::Lock> sleepLock_;
     RunReport report_;
+    // The window's columns as last shown, for the report.
+    std::array<RunKindColumns, kDataKindSlotCount> shown_{};
 };
 
 }  // namespace korvel

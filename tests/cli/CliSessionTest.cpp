@@ -52,6 +52,7 @@ public:
         }
         const ArgumentVector arguments(words);
         toolkit.onPump = [this] { guard.Poll(); };
+        CliSession session(options, toolkit, view, guard);
         UpdateDialog dialog({.toolkit = toolkit,
                              .clock = clock,
                              .vendorLibrary = library,
@@ -61,8 +62,8 @@ public:
                              .blocks = blocks,
                              .fileExists = [](const std::string&) { return false; },
                              .beforeDownloadMode = [this] { guard.Arm(); },
-                             .sleepInhibitor = sleepInhibitor});
-        CliSession session(options, toolkit, view, guard);
+                             .sleepInhibitor = sleepInhibitor,
+                             .runObserver = session});
         return session.Run(dialog);
     }
 
@@ -198,6 +199,7 @@ TEST_F(CliSessionTest, EveryWayACheckOrAnUpdateEndsHasItsResult)
         ConsoleToolkit caseToolkit{caseView, caseClock};
         const ArgumentVector arguments(c.options.forced ? std::vector<std::string>{"cli", "-frcdlm"}
                                                         : std::vector<std::string>{"cli"});
+        CliSession session(c.options, caseToolkit, caseView, caseGuard);
         UpdateDialog dialog({.toolkit = caseToolkit,
                              .clock = caseClock,
                              .vendorLibrary = library,
@@ -206,8 +208,8 @@ TEST_F(CliSessionTest, EveryWayACheckOrAnUpdateEndsHasItsResult)
                              .packageTable = table,
                              .blocks = blocks,
                              .fileExists = [](const std::string&) { return false; },
-                             .beforeDownloadMode = [&] { caseGuard.Arm(); }});
-        CliSession session(c.options, caseToolkit, caseView, caseGuard);
+                             .beforeDownloadMode = [&] { caseGuard.Arm(); },
+                             .runObserver = session});
         EXPECT_EQ(session.Run(dialog), c.expected) << ::testing::PrintToString(caseView.events);
         bool entered = false;
         for (const auto& entry : caseHost.record().entries()) {

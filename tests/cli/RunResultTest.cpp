@@ -1,9 +1,8 @@
 #include "cli/RunResult.h"
 
-#include "ui/StringTable.h"
-
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -33,62 +32,33 @@ TEST(RunResult, EveryResultHasItsOwnNameAndOnlySuccessSharesAStatus)
     EXPECT_EQ(ExitStatus(RunResult::Stopped), 130);
 }
 
-TEST(RunResult, EachFailureMessageMapsToItsResult)
-{
-    const struct {
-        int messageId;
-        std::optional<RunResult> failure;
-    } cases[] = {
-        {str::kNotConnected, RunResult::NoPrinter},
-        {str::kTwoOrMorePrinters, RunResult::SeveralPrinters},
-        {str::kUnderPrinting, RunResult::PrinterBusy},
-        {str::kPrinterError, RunResult::PrinterBusy},
-        {str::kNotCompatible, RunResult::NotCompatible},
-        {str::kNotApplicable, RunResult::NotCompatible},
-        {str::kTimeOut, RunResult::TimeOut},
-        {str::kFailedVersionInformation, RunResult::TransferFailed},
-        {str::kFailedDownloadAgain, RunResult::TransferFailed},
-        {str::kFailedTurnOffOn, RunResult::TransferFailed},
-        {str::kSettingError, RunResult::Failed},
-        {str::kFirmwareFileMissing, RunResult::Failed},
-        {str::kVersionChanged, RunResult::Failed},
-        {str::kNewestVersion, std::nullopt},
-        {str::kSuccess, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FailureOfMessage(c.messageId), c.failure) << c.messageId;
-    }
-}
-
-TEST(RunResult, TheRunsResultComesFromTheStopTheFirstFailureOrWhatWasAchieved)
+TEST(RunResult, EachOutcomeHasItsResultAndTheUsersStopWins)
 {
     const struct {
         const char* name;
-        RunFacts facts;
+        bool stopped;
+        std::optional<RunOutcome> lastRun;
         RunResult expected;
     } cases[] = {
-        {"check passed", {.checkPassed = true}, RunResult::UpdateAvailable},
-        {"check found the newest version",
-         {.checkPassed = true, .messageIds = {str::kNewestVersion}},
-         RunResult::UpToDate},
-        {"no printer", {.messageIds = {str::kNotConnected}}, RunResult::NoPrinter},
-        {"updated", {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kSuccess}}, RunResult::Updated},
-        {"download found it up to date in download mode",
-         {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kNewestVersion}},
-         RunResult::UpToDate},
-        {"the first failure counts",
-         {.checkPassed = true, .downloadPressed = true, .messageIds = {str::kTimeOut, str::kFailedDownloadAgain}},
-         RunResult::TimeOut},
-        {"a download that says nothing did not succeed",
-         {.checkPassed = true, .downloadPressed = true},
-         RunResult::Failed},
-        {"the user's stop wins over the failure it caused",
-         {.checkPassed = true, .downloadPressed = true, .stopped = true, .messageIds = {str::kFailedDownloadAgain}},
-         RunResult::Stopped},
-        {"a window that closed without a word", {}, RunResult::Failed},
+        {"check passed", false, RunOutcome::UpdateAvailable, RunResult::UpdateAvailable},
+        {"up to date", false, RunOutcome::UpToDate, RunResult::UpToDate},
+        {"updated", false, RunOutcome::Updated, RunResult::Updated},
+        {"no printer", false, RunOutcome::NoPrinter, RunResult::NoPrinter},
+        {"several printers", false, RunOutcome::SeveralPrinters, RunResult::SeveralPrinters},
+        {"busy", false, RunOutcome::PrinterBusy, RunResult::PrinterBusy},
+        {"not compatible", false, RunOutcome::NotCompatible, RunResult::NotCompatible},
+        {"time-out", false, RunOutcome::TimeOut, RunResult::TimeOut},
+        {"transfer failed", false, RunOutcome::TransferFailed, RunResult::TransferFailed},
+        {"failed", false, RunOutcome::Failed, RunResult::Failed},
+        {"the user's stop wins over the failure it caused", true, RunOutcome::TransferFailed, RunResult::Stopped},
+        {"a window that closed before its check", false, std::nullopt, RunResult::Failed},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DecideResult(c.facts), c.expected) << c.name;
+        RunReport report;
+        if (c.lastRun) {
+            report.outcome = *c.lastRun;
+        }
+        EXPECT_EQ(DecideResult(c.stopped, c.lastRun ? &report : nullptr), c.expected) << c.name;
     }
 }
 
