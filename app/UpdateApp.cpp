@@ -11,6 +11,7 @@
 #include "platform/PipeIo.h"
 #include "platform/SingleInstance.h"
 #include "ui/qt/QtToolkit.h"
+#include "workflow/StartupInputs.h"
 #include "workflow/UpdateDialog.h"
 
 #include <QApplication>
@@ -54,7 +55,7 @@ int UpdateApp::Run(int argc, char** argv)
                          .clock = clock,
                          .vendorLibrary = vendorLibrary_,
                          .pipes = pipes,
-                         .arguments = arguments,
+                         .forcedDownload = ParseCommandLine(arguments),
                          .sleepInhibitor = inhibitor,
                          .runObserver = history});
     toolkit.RunMainWindow(dialog);

@@ -18,7 +18,6 @@
 #include "inhibit/LogindInhibitor.h"
 #include "link/VendorUsbLibrary.h"
 #include "package/FirmwarePackage.h"
-#include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
 #include "platform/LogOutput.h"
 #include "platform/PipeIo.h"
@@ -133,7 +132,6 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     toolkit.onPump = [&guard] { guard.Poll(); };
     PosixPipeIo posixPipes;
     StoppablePipeIo pipes(posixPipes, guard);
-    const ArgumentVector argumentVector(arguments);
     LogindInhibitor inhibitor(kProgram);
     UpdateHistory history(kProgram, DefaultHistoryPath());
     CliSession session(options, toolkit, view, guard);
@@ -142,7 +140,7 @@ int CliApp::Run(const std::vector<std::string>& arguments)
                          .clock = clock,
                          .vendorLibrary = vendorLibrary_,
                          .pipes = pipes,
-                         .arguments = argumentVector,
+                         .forcedDownload = options.forced,
                          .beforeDownloadMode = [&guard] { guard.Arm(); },
                          .sleepInhibitor = inhibitor,
                          .runObserver = observers});

@@ -1,7 +1,4 @@
-// The steps around the printer's download mode: entering it, sending each data
-// kind in blocks under its time limit, verifying the result and leaving it. The
-// printer acknowledges none of this; fixed waits are the only pacing.
-#include "workflow/UpdateDialog.h"
+#include "workflow/DataTransfer.h"
 
 #include "link/DataKinds.h"
 #include "link/PrinterProtocol.h"
@@ -10,8 +7,11 @@
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
 #include "workflow/StepLog.h"
+#include "workflow/VersionExchange.h"
 #include "workflow/VersionRules.h"
+#include "workflow/WorkflowState.h"
 #include "workflow/WorkflowTiming.h"
+#include "workflow/WorkflowWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -43,42 +43,46 @@ std::uint32_t PaddedLength(std::uint32_t rest)
 
 }  // namespace
 
-bool UpdateDialog::BeginDownloadMode(UsbChannel& channel)
+DataTransfer::DataTransfer(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package,
+                           const ImageStore& images, SleepInhibitor& sleepInhibitor)
+    : window_(window), state_(state), package_(package), images_(images), sleepInhibitor_(sleepInhibitor)
+{}
+
+bool DataTransfer::BeginDownloadMode(UsbChannel& channel)
 {
     // Sleep or shutdown from here to the end of the leave wait would leave the
     // printer in download mode.
-    sleepLock_ = env_.sleepInhibitor.Inhibit();
+    sleepLock_ = sleepInhibitor_.Inhibit();
     if (!channel.EnterDownloadMode()) {
         sleepLock_.reset();
         LogStep("download: enter command not written, lastError=%d", channel.lastError());
-        if (activeSet == 0) {
-            ShowError(str::kFailedVersionInformation,
-                      LoadString(str::kFailedVersionInformation) + LoadString(str::kAdviceRestart));
+        if (state_.activeSet == 0) {
+            window_.ShowError(str::kFailedVersionInformation,
+                              LoadString(str::kFailedVersionInformation) + LoadString(str::kAdviceRestart));
         } else {
-            ShowError(str::kFailedDownloadAgain, LoadString(str::kFailedDownloadAgain));
+            window_.ShowError(str::kFailedDownloadAgain, LoadString(str::kFailedDownloadAgain));
         }
         return false;
     }
     LogStep("download: printer entering download mode");
     const std::uint32_t waitMs = SecondsToMs(package_.enterModeWaitSec);
-    ProgressDialog progress(env_.toolkit, env_.clock, str::kInitializing);
+    ProgressDialog progress(window_.toolkit(), window_.clock(), str::kInitializing);
     progress.Create();
     progress.SetRange(0, 100);
     progress.SetPos(0);
     progress.SetMessageById(str::kPleaseWait);
-    progress.SetTimeBase(env_.clock.TickCount(), waitMs);
-    waits_.WaitWithProgress(waitMs, &progress, timing::kEnterWaitStepMs);
+    progress.SetTimeBase(window_.clock().TickCount(), waitMs);
+    window_.waits().WaitWithProgress(waitMs, &progress, timing::kEnterWaitStepMs);
     progress.SetPos(100);
     return true;
 }
 
-bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
+bool DataTransfer::SendAllData(UsbChannel& channel, ProgressDialog* progress)
 {
-    const int set = SetInUse();
     int outcome = kOutcomeSent;
     bool ok = true;
     for (int kind = 0; kind < kKindCount; ++kind) {
-        if (!kindInSet[set - 1][kind]) {
+        if (!state_.Carries(kind)) {
             continue;
         }
         if (!ok) {
@@ -93,7 +97,8 @@ bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
         if (!ok) {
             break;
         }
-        waits_.WaitWithProgress(SecondsToMs(package_.prepareWaitSec[kind]), progress, timing::kPrepareWaitStepMs);
+        window_.waits().WaitWithProgress(SecondsToMs(package_.prepareWaitSec[kind]), progress,
+                                         timing::kPrepareWaitStepMs);
         ok = channel.StartData(code);
         if (!ok) {
             break;
@@ -108,16 +113,16 @@ bool UpdateDialog::SendAllData(UsbChannel& channel, ProgressDialog* progress)
     LogStep("download: sending failed, outcome=%d lastError=%d", outcome, channel.lastError());
     EndDownloadMode(channel, nullptr);
     const int messageId = outcome == kOutcomeTimedOut ? str::kTimeOut : str::kFailedDownloadAgain;
-    ShowError(messageId, LoadString(messageId));
+    window_.ShowError(messageId, LoadString(messageId));
     return false;
 }
 
-bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length,
+bool DataTransfer::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data, std::uint32_t length,
                                    std::uint32_t limitMs, ProgressDialog* progress, int* outcome)
 {
     constexpr auto blockSize = static_cast<std::uint32_t>(protocol::kDataBlockSize);
     std::array<std::uint8_t, protocol::kDataBlockSize> staging;
-    Clock& clock = env_.clock;
+    Clock& clock = window_.clock();
     const std::uint32_t start = clock.TickCount();
 
     const auto finish = [outcome](int result) {
@@ -166,24 +171,24 @@ bool UpdateDialog::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
     return finish(kOutcomeSent);
 }
 
-bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress)
+bool DataTransfer::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress)
 {
-    const int set = SetInUse();
+    WorkflowState::DisplayStrings& display = state_.display;
     PrinterVersions versions;
-    bool verified = ExchangeVersions(channel, versions, progress);
+    bool verified = ExchangeVersions(channel, versions, window_.waits(), progress);
     if (verified) {
         for (int kind = 0; kind < kKindCount; ++kind) {
-            if (kindInSet[set - 1][kind]) {
+            if (state_.Carries(kind)) {
                 display.afterVersion[kind] = versions.data[kind].Text();
                 display.afterChecksum[kind] = ChecksumText(versions.data[kind].checksum);
-                lastReadVersions[kind] = versions.data[kind];
+                state_.lastReadVersions[kind] = versions.data[kind];
             }
         }
-        TransferDisplayStrings();
+        window_.TransferDisplayStrings();
         for (int kind = 0; kind < kKindCount && verified; ++kind) {
-            if (kindInSet[set - 1][kind]) {
-                verified = display.afterVersion[kind] == expectedVersion[kind]
-                           && display.afterChecksum[kind] == expectedChecksum[kind];
+            if (state_.Carries(kind)) {
+                verified = display.afterVersion[kind] == state_.expectedVersion[kind]
+                           && display.afterChecksum[kind] == state_.expectedChecksum[kind];
             }
         }
     }
@@ -192,27 +197,27 @@ bool UpdateDialog::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* pro
         return true;
     }
     LogStep("download: read-back failed or differs, lastError=%d", channel.lastError());
-    ShowMessage(str::kFailedDownloadAgain, MessageOwner::None, caption::kError, LoadString(str::kFailedDownloadAgain),
-                MessageIcon::Warning);
+    window_.ShowMessage(str::kFailedDownloadAgain, MessageOwner::None, caption::kError,
+                        LoadString(str::kFailedDownloadAgain), MessageIcon::Warning);
     return false;
 }
 
-bool UpdateDialog::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress)
+bool DataTransfer::EndDownloadMode(UsbChannel& channel, ProgressDialog* progress)
 {
     const bool sent = channel.LeaveDownloadMode();
     channel.Close();
     LogStep("download: leave command %s", sent ? "written" : "not written");
-    waits_.WaitInSteps(SecondsToMs(package_.leaveModeWaitSec), progress, timing::kLeaveWaitStepMs);
+    window_.waits().WaitInSteps(SecondsToMs(package_.leaveModeWaitSec), progress, timing::kLeaveWaitStepMs);
     // The printer restarts on its own from here, and no message that follows
     // keeps the computer awake. A second try after a failed leave goes without.
     sleepLock_.reset();
     if (sent) {
-        inDownloadMode = false;
+        state_.inDownloadMode = false;
         return true;
     }
-    if (reportLeaveFailure) {
-        reportLeaveFailure = false;
-        ShowError(str::kFailedDownloadAgain, LoadString(str::kFailedDownloadAgain));
+    if (state_.reportLeaveFailure) {
+        state_.reportLeaveFailure = false;
+        window_.ShowError(str::kFailedDownloadAgain, LoadString(str::kFailedDownloadAgain));
     }
     return false;
 }

@@ -1,15 +1,18 @@
-// One click on Download, from loading the images to the report. Every exit
-// switches the printer back when this run switched it into download mode.
-#include "workflow/UpdateDialog.h"
+#include "workflow/DownloadSequence.h"
 
 #include "link/PrinterProtocol.h"
 #include "link/UsbChannel.h"
+#include "package/ImageStore.h"
 #include "platform/Clock.h"
 #include "ui/ControlIds.h"
 #include "ui/ProgressDialog.h"
 #include "ui/StringTable.h"
+#include "workflow/DataTransfer.h"
+#include "workflow/PrinterCheck.h"
 #include "workflow/StepLog.h"
+#include "workflow/WorkflowState.h"
 #include "workflow/WorkflowTiming.h"
+#include "workflow/WorkflowWindow.h"
 
 #include <memory>
 
@@ -21,121 +24,132 @@ constexpr std::uint32_t kVersionCheckBudgetMs = protocol::kVersionReplyWaitMs;
 
 }  // namespace
 
-struct UpdateDialog::DownloadRun {
+struct DownloadSequence::DownloadRun {
     int savedSet = 0;
     bool upToDate = false;
     std::string newUnitNumber;
     std::unique_ptr<ProgressDialog> progress;
 };
 
-void UpdateDialog::OnDownload()
+DownloadSequence::DownloadSequence(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package,
+                                   ImageStore& images, PrinterCheck& check, DataTransfer& transfer,
+                                   std::function<void()> beforeDownloadMode)
+    : window_(window),
+      state_(state),
+      package_(package),
+      images_(images),
+      check_(check),
+      transfer_(transfer),
+      beforeDownloadMode_(std::move(beforeDownloadMode))
+{}
+
+void DownloadSequence::OnDownload()
 {
-    const RunReporting reporting(*this, RunKind::Download);
-    env_.toolkit.EnableControl(ctl::kDownloadButton, false);
+    const WorkflowWindow::RunReporting reporting(window_, RunKind::Download);
+    Toolkit& toolkit = window_.toolkit();
+    toolkit.EnableControl(ctl::kDownloadButton, false);
     LogStep("download: started");
 
     DownloadRun run;
-    run.savedSet = activeSet;
-    inDownloadMode = false;
-    reportLeaveFailure = false;
+    run.savedSet = state_.activeSet;
+    state_.inDownloadMode = false;
+    state_.reportLeaveFailure = false;
 
-    UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
-    PrepareChannel(channel);
-
-    switch (RunDownloadSteps(channel, run)) {
+    const std::unique_ptr<UsbChannel> channel = window_.NewChannel();
+    switch (RunDownloadSteps(*channel, run)) {
     case DownloadExit::Stop:
-        StopExit(channel, run, false);
+        StopExit(*channel, run, false);
         break;
     case DownloadExit::StopAfterSuccess:
-        StopExit(channel, run, true);
+        StopExit(*channel, run, true);
         break;
     case DownloadExit::Finish:
-        FinishExit(channel, run);
+        FinishExit(*channel, run);
         break;
     }
 
     // Every way out has let go of it already; a run never ends holding it.
-    sleepLock_.reset();
+    transfer_.ReleaseSleepLock();
     images_.FreeImages();
-    env_.toolkit.EnableControl(ctl::kDownloadButton, true);
-    env_.toolkit.FocusControl(ctl::kDownloadButton);
+    toolkit.EnableControl(ctl::kDownloadButton, true);
+    toolkit.FocusControl(ctl::kDownloadButton);
     LogStep("download: ended");
 }
 
-UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, DownloadRun& run)
+DownloadSequence::DownloadExit DownloadSequence::RunDownloadSteps(UsbChannel& channel, DownloadRun& run)
 {
-    if (!images_.LoadImages(kindInSet)) {
-        ShowError(str::kFirmwareFileMissing, LoadString(str::kFirmwareFileMissing));
+    if (!images_.LoadImages(state_.kindInSet)) {
+        window_.ShowError(str::kFirmwareFileMissing, LoadString(str::kFirmwareFileMissing));
         return DownloadExit::Stop;
     }
-    if (!CheckPrinterCount(channel)) {
+    if (!check_.CheckPrinterCount(channel)) {
         return DownloadExit::Stop;
     }
     if (!channel.Open()) {
-        ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
+        window_.ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
         return DownloadExit::Stop;
     }
-    if (!forcedDownload) {
-        if (!CheckPrinterIdentity(channel, run.newUnitNumber, salesMode, package_.modelCodeText())) {
+    if (!state_.forcedDownload) {
+        if (!check_.CheckPrinterIdentity(channel, run.newUnitNumber, state_.salesMode, package_.modelCodeText())) {
             return DownloadExit::Stop;
         }
         // The held versions belong to the printer identified last; another unit
         // goes straight to download mode.
-        if (run.newUnitNumber == lastUnitNumber && !CompareWithPackage()) {
-            RefreshPackageColumns();
-            display.afterVersion = {};
-            display.afterChecksum = {};
-            TransferDisplayStrings();
+        if (run.newUnitNumber == state_.lastUnitNumber && !check_.CompareWithPackage()) {
+            check_.RefreshPackageColumns();
+            state_.display.afterVersion = {};
+            state_.display.afterChecksum = {};
+            window_.TransferDisplayStrings();
             return DownloadExit::Stop;
         }
     }
 
     // The main window is enabled until the first progress window: a user who
     // closes it meanwhile ends the run, with the printer switched back.
-    if (WindowClosed("download")) {
+    if (window_.WindowClosed("download")) {
         return DownloadExit::Stop;
     }
-    if (env_.beforeDownloadMode) {
-        env_.beforeDownloadMode();
+    if (beforeDownloadMode_) {
+        beforeDownloadMode_();
     }
-    if (!BeginDownloadMode(channel)) {
+    if (!transfer_.BeginDownloadMode(channel)) {
         return DownloadExit::Stop;
     }
-    inDownloadMode = true;
+    state_.inDownloadMode = true;
     // The printer presents itself anew in download mode.
     channel.Close();
-    env_.clock.Sleep(timing::kReopenPauseMs);
+    window_.clock().Sleep(timing::kReopenPauseMs);
     if (!channel.Open()) {
         LogStep("download: reopen failed, printer left in download mode");
         // Nothing more is done with the printer in this run.
-        sleepLock_.reset();
-        ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
-        inDownloadMode = false;
+        transfer_.ReleaseSleepLock();
+        window_.ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceDownloadAgain));
+        state_.inDownloadMode = false;
         return DownloadExit::Stop;
     }
-    if (WindowClosed("download")) {
+    if (window_.WindowClosed("download")) {
         return DownloadExit::Stop;
     }
 
-    run.progress = StartProgress(str::kVersionCheck, kVersionCheckBudgetMs);
+    run.progress = window_.StartProgress(str::kVersionCheck, kVersionCheckBudgetMs);
     run.progress->SetMessageById(str::kPleaseWait);
     run.upToDate = false;
-    display = {};
-    if (!ReadPrinterVersions(channel, run.upToDate, run.progress.get(), true)) {
+    state_.display = {};
+    if (!check_.ReadPrinterVersions(channel, run.upToDate, run.progress.get(), true)) {
         return DownloadExit::Stop;
     }
-    images_.SelectActiveImages(activeSet);
+    images_.SelectActiveImages(state_.activeSet);
     run.progress->SetPos(100);
-    waits_.WaitPumping(timing::kShowFullBarMs);
+    window_.waits().WaitPumping(timing::kShowFullBarMs);
     run.progress.reset();
 
-    lastUnitNumber = run.newUnitNumber;
-    RefreshPackageColumns();
+    state_.lastUnitNumber = run.newUnitNumber;
+    check_.RefreshPackageColumns();
 
-    if (activeSet != run.savedSet) {
-        ShowMessage(str::kVersionChanged, MessageOwner::MainWindow, caption::kVersionChanged,
-                    LoadString(str::kVersionChanged), MessageIcon::Warning);
-        reportLeaveFailure = true;
+    if (state_.activeSet != run.savedSet) {
+        window_.ShowMessage(str::kVersionChanged, MessageOwner::MainWindow, caption::kVersionChanged,
+                            LoadString(str::kVersionChanged), MessageIcon::Warning);
+        state_.reportLeaveFailure = true;
         return DownloadExit::StopAfterSuccess;
     }
     if (run.upToDate) {
@@ -143,43 +157,33 @@ UpdateDialog::DownloadExit UpdateDialog::RunDownloadSteps(UsbChannel& channel, D
     }
 
     run.progress =
-        StartProgress(str::kUpgrade, images_.activeProgressBaseMs() + SecondsToMs(package_.leaveModeWaitSec));
-    if (!SendAllData(channel, run.progress.get())) {
+        window_.StartProgress(str::kUpgrade, images_.activeProgressBaseMs() + SecondsToMs(package_.leaveModeWaitSec));
+    if (!transfer_.SendAllData(channel, run.progress.get())) {
         return DownloadExit::Stop;
     }
-    if (!VerifyDownloadedData(channel, run.progress.get())) {
+    if (!transfer_.VerifyDownloadedData(channel, run.progress.get())) {
         return DownloadExit::Stop;
     }
     return DownloadExit::Finish;
 }
 
-std::unique_ptr<ProgressDialog> UpdateDialog::StartProgress(int captionId, std::uint32_t budgetMs)
+void DownloadSequence::StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded)
 {
-    auto progress = std::make_unique<ProgressDialog>(env_.toolkit, env_.clock, captionId);
-    progress->Create();
-    progress->SetRange(0, 100);
-    progress->SetPos(0);
-    progress->SetTimeBase(env_.clock.TickCount(), budgetMs);
-    return progress;
-}
-
-void UpdateDialog::StopExit(UsbChannel& channel, DownloadRun& run, bool lastStepSucceeded)
-{
-    if (inDownloadMode) {
+    if (state_.inDownloadMode) {
         if (lastStepSucceeded) {
-            reportLeaveFailure = true;
+            state_.reportLeaveFailure = true;
         }
         // In download mode only a failed leave attempt of this run closes the
         // channel; a second command on it could never be written.
         if (channel.IsOpen(0) || ReopenForSecondLeave(channel)) {
             // The progress window stays up but does not advance during this wait.
-            EndDownloadMode(channel, nullptr);
+            transfer_.EndDownloadMode(channel, nullptr);
         }
     }
     run.progress.reset();
 }
 
-bool UpdateDialog::ReopenForSecondLeave(UsbChannel& channel)
+bool DownloadSequence::ReopenForSecondLeave(UsbChannel& channel)
 {
     // The run has shown its failure already, so what stops the second attempt
     // goes to the log only, and no leave wait follows a command never written.
@@ -200,19 +204,19 @@ bool UpdateDialog::ReopenForSecondLeave(UsbChannel& channel)
     return true;
 }
 
-void UpdateDialog::FinishExit(UsbChannel& channel, DownloadRun& run)
+void DownloadSequence::FinishExit(UsbChannel& channel, DownloadRun& run)
 {
-    reportLeaveFailure = true;
-    const bool left = EndDownloadMode(channel, run.progress.get());
+    state_.reportLeaveFailure = true;
+    const bool left = transfer_.EndDownloadMode(channel, run.progress.get());
     if (left && run.progress) {
         run.progress->SetPos(100);
-        waits_.WaitPumping(timing::kShowFullBarMs);
+        window_.waits().WaitPumping(timing::kShowFullBarMs);
     }
     run.progress.reset();
     if (!run.upToDate) {
         LogStep("download: success");
-        ShowMessage(str::kSuccess, MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
-                    MessageIcon::Warning);
+        window_.ShowMessage(str::kSuccess, MessageOwner::MainWindow, caption::kSuccess, LoadString(str::kSuccess),
+                            MessageIcon::Warning);
     }
 }
 

@@ -1,6 +1,4 @@
-// The printer check: count, identify, read the versions and pick the package set.
-// Run once when the window appears, and step by step again by the download.
-#include "workflow/UpdateDialog.h"
+#include "workflow/PrinterCheck.h"
 
 #include "link/IdentityQuery.h"
 #include "link/PrinterProtocol.h"
@@ -8,10 +6,13 @@
 #include "ui/ControlIds.h"
 #include "ui/EscapedText.h"
 #include "ui/StringTable.h"
+#include "workflow/DataTransfer.h"
 #include "workflow/ExcludedUnitNumbers.h"
 #include "workflow/StepLog.h"
+#include "workflow/VersionExchange.h"
 #include "workflow/VersionRules.h"
-#include "workflow/WorkflowTiming.h"
+#include "workflow/WorkflowState.h"
+#include "workflow/WorkflowWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,69 +54,63 @@ int CompatibleSet(const FirmwarePackage& package, const std::array<DataVersion, 
 
 }  // namespace
 
-std::string UpdateDialog::AppendAdvice(const std::string& text) const
+PrinterCheck::PrinterCheck(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package,
+                           DataTransfer& transfer)
+    : window_(window), state_(state), package_(package), transfer_(transfer)
+{}
+
+std::string PrinterCheck::AppendAdvice(const std::string& text) const
 {
-    return text + LoadString(activeSet == 0 ? str::kAdviceRestart : str::kAdviceDownloadAgain);
+    return text + LoadString(state_.activeSet == 0 ? str::kAdviceRestart : str::kAdviceDownloadAgain);
 }
 
-bool UpdateDialog::ExchangeVersions(UsbChannel& channel, PrinterVersions& versions, ProgressDialog* progress)
+void PrinterCheck::OnPrinterCheck()
 {
-    if (!channel.RequestVersions()) {
-        return false;
-    }
-    waits_.WaitWithProgress(protocol::kVersionReplyWaitMs, progress, timing::kReplyWaitStepMs);
-    return channel.ReadVersions(versions);
-}
-
-int UpdateDialog::OnPrinterCheck()
-{
-    const RunReporting reporting(*this, RunKind::Check);
-    env_.toolkit.EnableControl(ctl::kDownloadButton, false);
-    reportLeaveFailure = false;
-    inDownloadMode = false;
+    const WorkflowWindow::RunReporting reporting(window_, RunKind::Check);
+    Toolkit& toolkit = window_.toolkit();
+    toolkit.EnableControl(ctl::kDownloadButton, false);
+    state_.reportLeaveFailure = false;
+    state_.inDownloadMode = false;
     std::string unitNumber;
 
-    UsbChannel channel(env_.vendorLibrary, env_.pipes, env_.clock);
-    PrepareChannel(channel);
-
-    if (!CheckPrinterCount(channel)) {
-        env_.toolkit.EndModal(0);
-        return 1;
+    const std::unique_ptr<UsbChannel> channel = window_.NewChannel();
+    if (!CheckPrinterCount(*channel)) {
+        toolkit.EndModal(0);
+        return;
     }
-    if (!channel.Open()) {
-        LogStep("check: open failed, lastError=%d", channel.lastError());
-        ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceRestart));
-        env_.toolkit.EndModal(0);
-        return 1;
+    if (!channel->Open()) {
+        LogStep("check: open failed, lastError=%d", channel->lastError());
+        window_.ShowError(str::kNotConnected, LoadString(str::kNotConnected) + LoadString(str::kAdviceRestart));
+        toolkit.EndModal(0);
+        return;
     }
-    if (!forcedDownload) {
+    if (!state_.forcedDownload) {
         std::string identified;
-        if (!CheckPrinterIdentity(channel, identified, salesMode, package_.modelCodeText())) {
-            channel.Close();
-            env_.toolkit.EndModal(0);
-            return 1;
+        if (!CheckPrinterIdentity(*channel, identified, state_.salesMode, package_.modelCodeText())) {
+            channel->Close();
+            toolkit.EndModal(0);
+            return;
         }
         unitNumber = identified;
     }
-    if (WindowClosed("check")) {
-        return 1;
+    if (window_.WindowClosed("check")) {
+        return;
     }
     bool upToDate = false;
-    if (!ReadPrinterVersions(channel, upToDate, nullptr, false)) {
-        env_.toolkit.EndModal(0);
-        return 1;
+    if (!ReadPrinterVersions(*channel, upToDate, nullptr, false)) {
+        toolkit.EndModal(0);
+        return;
     }
-    lastUnitNumber = unitNumber;
+    state_.lastUnitNumber = unitNumber;
 
     RefreshPackageColumns();
-    report_.accepted = true;
-    env_.toolkit.EnableControl(ctl::kDownloadButton, true);
-    env_.toolkit.FocusControl(ctl::kDownloadButton);
-    LogStep("check: ready, activeSet=%d upToDate=%d", activeSet, upToDate ? 1 : 0);
-    return 1;
+    window_.report().accepted = true;
+    toolkit.EnableControl(ctl::kDownloadButton, true);
+    toolkit.FocusControl(ctl::kDownloadButton);
+    LogStep("check: ready, activeSet=%d upToDate=%d", state_.activeSet, upToDate ? 1 : 0);
 }
 
-bool UpdateDialog::CheckPrinterCount(UsbChannel& channel)
+bool PrinterCheck::CheckPrinterCount(UsbChannel& channel)
 {
     const int count = channel.CountPrinters();
     LogStep("check: %d printer(s) connected", count);
@@ -123,35 +118,35 @@ bool UpdateDialog::CheckPrinterCount(UsbChannel& channel)
         return true;
     }
     const int messageId = count < 1 ? str::kNotConnected : str::kTwoOrMorePrinters;
-    ShowError(messageId, AppendAdvice(LoadString(messageId)));
+    window_.ShowError(messageId, AppendAdvice(LoadString(messageId)));
     return false;
 }
 
-bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNumber, bool salesModeFlag,
+bool PrinterCheck::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNumber, bool salesModeFlag,
                                         const std::string& modelCode)
 {
     PrinterIdentity identity;
     IdentityQuery query;
     if (!query.QueryPrinterIdentity(channel, identity)) {
         LogStep("check: identification failed, error=%d", query.lastError());
-        ShowError(str::kFailedTurnOffOn, AppendAdvice(LoadString(str::kFailedTurnOffOn)));
+        window_.ShowError(str::kFailedTurnOffOn, AppendAdvice(LoadString(str::kFailedTurnOffOn)));
         return false;
     }
-    report_.unitNumber = identity.unitNumber;
-    report_.typeLetter = identity.typeLetter != 0 ? std::string(1, identity.typeLetter) : "";
+    window_.report().unitNumber = identity.unitNumber;
+    window_.report().typeLetter = identity.typeLetter != 0 ? std::string(1, identity.typeLetter) : "";
     LogStep("check: model=%s type=%s unit=%s error=%d printing=%d", EscapedText(identity.modelCode).c_str(),
             EscapedText(std::string(1, identity.typeLetter)).c_str(), EscapedText(identity.unitNumber).c_str(),
             identity.errorCode, static_cast<int>(identity.printingFlag));
 
     if (strcasecmp(identity.modelCode.c_str(), modelCode.c_str()) != 0) {
-        ShowError(str::kNotConnected, AppendAdvice(LoadString(str::kNotConnected)));
+        window_.ShowError(str::kNotConnected, AppendAdvice(LoadString(str::kNotConnected)));
         return false;
     }
     unitNumber = identity.unitNumber;
 
     if (!AllDecimalDigits(identity.unitNumber)
         || !IsUnitCompatible(identity.typeLetter, std::strtoll(identity.unitNumber.c_str(), nullptr, 10))) {
-        ShowError(str::kNotCompatible, LoadString(str::kNotCompatible));
+        window_.ShowError(str::kNotCompatible, LoadString(str::kNotCompatible));
         return false;
     }
 
@@ -163,25 +158,25 @@ bool UpdateDialog::CheckPrinterIdentity(UsbChannel& channel, std::string& unitNu
         messageId = str::kUnderPrinting;
     }
     if (messageId != 0) {
-        ShowError(messageId, AppendAdvice(LoadString(messageId)));
+        window_.ShowError(messageId, AppendAdvice(LoadString(messageId)));
         return false;
     }
     return true;
 }
 
-bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress,
+bool PrinterCheck::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, ProgressDialog* progress,
                                        bool leaveOnFailure)
 {
-    const int savedSet = activeSet;
+    const int savedSet = state_.activeSet;
     PrinterVersions versions;
     upToDate = false;
 
-    if (!ExchangeVersions(channel, versions, progress)) {
+    if (!ExchangeVersions(channel, versions, window_.waits(), progress)) {
         LogStep("check: version read failed, lastError=%d", channel.lastError());
         if (leaveOnFailure) {
-            EndDownloadMode(channel, nullptr);
+            transfer_.EndDownloadMode(channel, nullptr);
         }
-        ShowError(str::kFailedVersionInformation, AppendAdvice(LoadString(str::kFailedVersionInformation)));
+        window_.ShowError(str::kFailedVersionInformation, AppendAdvice(LoadString(str::kFailedVersionInformation)));
         return false;
     }
     std::string held;
@@ -191,71 +186,76 @@ bool UpdateDialog::ReadPrinterVersions(UsbChannel& channel, bool& upToDate, Prog
     LogStep("check: printer holds%s", held.c_str());
 
     bool result = false;
-    if (forcedDownload) {
+    if (state_.forcedDownload) {
         result = true;
-        activeSet = 1;
+        state_.activeSet = 1;
     } else if (const int set = CompatibleSet(package_, versions.data); set != 0) {
-        activeSet = set;
+        state_.activeSet = set;
         result = true;
         upToDate = HoldsPackageVersions(package_, set, versions.data);
     }
 
-    if (activeSet == 1 || activeSet == 2) {
+    if (state_.activeSet == 1 || state_.activeSet == 2) {
         FillBeforeColumns(versions.data);
     }
-    TransferDisplayStrings();
+    window_.TransferDisplayStrings();
 
     if (!result) {
         std::string text = NotApplicableText(versions);
-        if (activeSet == 0) {
+        if (state_.activeSet == 0) {
             text += LoadString(str::kAdviceRestart);
         }
-        ShowMessage(str::kNotApplicable, MessageOwner::MainWindow, caption::kVersionCheck, text,
-                    MessageIcon::Information);
+        window_.ShowMessage(str::kNotApplicable, MessageOwner::MainWindow, caption::kVersionCheck, text,
+                            MessageIcon::Information);
     }
-    if (upToDate && (savedSet == 0 || savedSet == activeSet)) {
-        ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
-                    LoadString(str::kNewestVersion), MessageIcon::Information);
+    if (upToDate && (savedSet == 0 || savedSet == state_.activeSet)) {
+        window_.ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
+                            LoadString(str::kNewestVersion), MessageIcon::Information);
     }
     if (!result || upToDate) {
-        reportLeaveFailure = true;
+        state_.reportLeaveFailure = true;
     }
-    LogStep("check: activeSet=%d applicable=%d upToDate=%d", activeSet, result ? 1 : 0, upToDate ? 1 : 0);
+    LogStep("check: activeSet=%d applicable=%d upToDate=%d", state_.activeSet, result ? 1 : 0, upToDate ? 1 : 0);
     return result;
 }
 
-bool UpdateDialog::CompareWithPackage()
+bool PrinterCheck::CompareWithPackage()
 {
-    const int set = activeSet == 1 ? 1 : 2;
-    if (!HoldsPackageVersions(package_, set, lastReadVersions)) {
+    const int set = state_.activeSet == 1 ? 1 : 2;
+    if (!HoldsPackageVersions(package_, set, state_.lastReadVersions)) {
         return true;
     }
-    FillBeforeColumns(lastReadVersions);
-    ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck, LoadString(str::kNewestVersion),
-                MessageIcon::Information);
+    FillBeforeColumns(state_.lastReadVersions);
+    window_.ShowMessage(str::kNewestVersion, MessageOwner::MainWindow, caption::kVersionCheck,
+                        LoadString(str::kNewestVersion), MessageIcon::Information);
     return false;
 }
 
-void UpdateDialog::PrepareExpectedValues()
+void PrinterCheck::PrepareExpectedValues()
 {
-    const int set = SetInUse();
+    const int set = state_.SetInUse();
     for (int kind = 0; kind < kKindCount; ++kind) {
-        const bool carried = kindInSet[set - 1][kind];
-        expectedVersion[kind] = carried ? package_.version(set, kind) : "";
-        expectedChecksum[kind] = carried ? package_.checksum(set, kind) : "";
+        const bool carried = state_.Carries(kind);
+        state_.expectedVersion[kind] = carried ? package_.version(set, kind) : "";
+        state_.expectedChecksum[kind] = carried ? package_.checksum(set, kind) : "";
     }
 }
 
-void UpdateDialog::FillBeforeColumns(const std::array<DataVersion, kDataKindSlotCount>& versions)
+void PrinterCheck::RefreshPackageColumns()
 {
-    const int set = SetInUse();
+    PrepareExpectedValues();
+    window_.ShowPackageColumns();
+}
+
+void PrinterCheck::FillBeforeColumns(const std::array<DataVersion, kDataKindSlotCount>& versions)
+{
     for (int kind = 0; kind < kKindCount; ++kind) {
-        if (!kindInSet[set - 1][kind]) {
+        if (!state_.Carries(kind)) {
             continue;
         }
-        display.beforeVersion[kind] = versions[kind].Text();
-        display.beforeChecksum[kind] = ChecksumText(versions[kind].checksum);
-        lastReadVersions[kind] = versions[kind];
+        state_.display.beforeVersion[kind] = versions[kind].Text();
+        state_.display.beforeChecksum[kind] = ChecksumText(versions[kind].checksum);
+        state_.lastReadVersions[kind] = versions[kind];
     }
 }
 

@@ -72,9 +72,7 @@ bool RawDataCommand(int fd, std::uint8_t commandCode, DataKind kind, std::size_t
 
 class DataPath {
 public:
-    DataPath()
-        : dialog_(
-            {.toolkit = toolkit_, .clock = clock_, .vendorLibrary = library_, .pipes = pipes_, .arguments = arguments_})
+    DataPath() : dialog_({.toolkit = toolkit_, .clock = clock_, .vendorLibrary = library_, .pipes = pipes_})
     {
         if (!package_.LoadSettings()) {
             throw std::runtime_error("the built-in settings do not validate");
@@ -120,8 +118,8 @@ public:
         }
         int outcome = -1;
         const auto start = steady_clock::now();
-        const bool sent =
-            dialog_.WriteDataChunks(channel_, image.data(), image.length, kSendLimitMs, &progress, &outcome);
+        const bool sent = dialog_.dataTransfer().WriteDataChunks(channel_, image.data(), image.length, kSendLimitMs,
+                                                                 &progress, &outcome);
         const Seconds taken = steady_clock::now() - start;
         if (!sent) {
             throw std::runtime_error("the tool's send failed, outcome " + std::to_string(outcome));
@@ -156,7 +154,6 @@ private:
     SystemClock clock_;
     PosixPipeIo pipes_;
     VendorUsbLibrary library_;
-    ArgumentVector arguments_{std::vector<std::string>{"korvel-bench-helper"}};
     FirmwarePackage package_;
     UpdateDialog dialog_;
     UsbChannel channel_{library_, pipes_, clock_};

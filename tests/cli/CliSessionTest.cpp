@@ -5,12 +5,13 @@
 #include "FakeSleepInhibitor.h"
 #include "RecordingView.h"
 #include "TestBlocks.h"
+#include "TestDialog.h"
+#include "TextMatch.h"
 #include "cli/CliSession.h"
 #include "cli/ConsoleToolkit.h"
 #include "cli/InterruptGuard.h"
 #include "cli/StoppablePipeIo.h"
 #include "link/VendorUsbLibrary.h"
-#include "platform/ArgumentVector.h"
 #include "platform/LogOutput.h"
 #include "platform/VirtualClock.h"
 #include "sim/inprocess/InProcessPrinterHost.h"
@@ -26,10 +27,7 @@
 namespace korvel::cli {
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+using korvel::testing::StartsWith;
 
 sim::PrinterScenario UpToDate()
 {
@@ -46,25 +44,20 @@ public:
 
     RunResult Run(const CliOptions& options)
     {
-        std::vector<std::string> words{"korvel-update-cli"};
-        if (options.forced) {
-            words.emplace_back("-frcdlm");
-        }
-        const ArgumentVector arguments(words);
         toolkit.onPump = [this] { guard.Poll(); };
         CliSession session(options, toolkit, view, guard);
-        UpdateDialog dialog({.toolkit = toolkit,
-                             .clock = clock,
-                             .vendorLibrary = library,
-                             .pipes = pipes,
-                             .arguments = arguments,
-                             .packageTable = table,
-                             .blocks = blocks,
-                             .fileExists = [](const std::string&) { return false; },
-                             .beforeDownloadMode = [this] { guard.Arm(); },
-                             .sleepInhibitor = sleepInhibitor,
-                             .runObserver = session});
-        return session.Run(dialog);
+        const auto dialog = korvel::testing::TestDialog{.toolkit = toolkit,
+                                                        .clock = clock,
+                                                        .library = library,
+                                                        .pipes = pipes,
+                                                        .forced = options.forced,
+                                                        .packageTable = &table,
+                                                        .blocks = &blocks,
+                                                        .beforeDownloadMode = [this] { guard.Arm(); },
+                                                        .sleepInhibitor = &sleepInhibitor,
+                                                        .runObserver = &session}
+                                .Make();
+        return session.Run(*dialog);
     }
 
     // Printer commands in order, without data and without the detail after a colon.
@@ -197,20 +190,18 @@ TEST_F(CliSessionTest, EveryWayACheckOrAnUpdateEndsHasItsResult)
         InterruptGuard caseGuard{signals, caseClock, caseView};
         StoppablePipeIo casePipes{caseHost, caseGuard};
         ConsoleToolkit caseToolkit{caseView, caseClock};
-        const ArgumentVector arguments(c.options.forced ? std::vector<std::string>{"cli", "-frcdlm"}
-                                                        : std::vector<std::string>{"cli"});
         CliSession session(c.options, caseToolkit, caseView, caseGuard);
-        UpdateDialog dialog({.toolkit = caseToolkit,
-                             .clock = caseClock,
-                             .vendorLibrary = library,
-                             .pipes = casePipes,
-                             .arguments = arguments,
-                             .packageTable = table,
-                             .blocks = blocks,
-                             .fileExists = [](const std::string&) { return false; },
-                             .beforeDownloadMode = [&] { caseGuard.Arm(); },
-                             .runObserver = session});
-        EXPECT_EQ(session.Run(dialog), c.expected) << ::testing::PrintToString(caseView.events);
+        const auto dialog = korvel::testing::TestDialog{.toolkit = caseToolkit,
+                                                        .clock = caseClock,
+                                                        .library = library,
+                                                        .pipes = casePipes,
+                                                        .forced = c.options.forced,
+                                                        .packageTable = &table,
+                                                        .blocks = &blocks,
+                                                        .beforeDownloadMode = [&] { caseGuard.Arm(); },
+                                                        .runObserver = &session}
+                                .Make();
+        EXPECT_EQ(session.Run(*dialog), c.expected) << ::testing::PrintToString(caseView.events);
         bool entered = false;
         for (const auto& entry : caseHost.record().entries()) {
             entered = entered || StartsWith(entry.summary, "enter download mode");

@@ -2,6 +2,7 @@
 // download, on virtual time against the in-process printer, in a temporary
 // XDG_STATE_HOME. A history that cannot be written never stops an update.
 #include "HistoryFixture.h"
+#include "TextMatch.h"
 #include "WorkflowFixture.h"
 
 #include "history/HistoryFile.h"
@@ -16,11 +17,6 @@ namespace {
 
 using korvel::testing::PrintTo;
 using json = nlohmann::ordered_json;
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 // 2025-03-04T05:06:07Z
 const auto kFixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1741064767));

@@ -9,8 +9,8 @@
 
 #include "FakeToolkit.h"
 #include "TestBlocks.h"
+#include "TestDialog.h"
 #include "link/VendorUsbLibrary.h"
-#include "platform/ArgumentVector.h"
 #include "platform/LogOutput.h"
 #include "ui/ControlIds.h"
 #include "workflow/UpdateDialog.h"
@@ -42,16 +42,8 @@ public:
 
     void StartTool()
     {
-        dialog = std::make_unique<UpdateDialog>(DialogEnvironment{
-            .toolkit = toolkit,
-            .clock = clock,
-            .vendorLibrary = library,
-            .pipes = pipes,
-            .arguments = arguments,
-            .packageTable = BuiltInPackageTable(),
-            .blocks = blocks,
-            .fileExists = [](const std::string&) { return false; },
-        });
+        dialog = TestDialog{.toolkit = toolkit, .clock = clock, .library = library, .pipes = pipes, .blocks = &blocks}
+                     .Make();
         toolkit.RunMainWindow(*dialog);
         ASSERT_FALSE(toolkit.ended) << ::testing::PrintToString(Messages());
     }
@@ -75,7 +67,6 @@ public:
     EmulatedUsbBus bus{clock};
     FakeToolkit toolkit;
     DeliveredPipeIo pipes;
-    ArgumentVector arguments{std::vector<std::string>{"korvel-update"}};
     TestBlocks blocks = TestBlocks::PackageLike();
     VendorUsbLibrary library;
     std::unique_ptr<UpdateDialog> dialog;

@@ -1,5 +1,6 @@
 // A click on Download, from the images to the report: the whole road of an
 // update and every way it can stop, against the in-process printer.
+#include "TextMatch.h"
 #include "WorkflowFixture.h"
 
 #include "link/UsbChannel.h"
@@ -14,11 +15,6 @@
 
 namespace korvel::testing {
 namespace {
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 class DownloadTest : public WorkflowFixture {
 public:
@@ -116,7 +112,7 @@ TEST_F(DownloadTest, PrinterNeedingUpdateIsUpdated)
     EXPECT_EQ(toolkit.progressWindows.back()->texts[ctl::kProgressMessage],
               "Loading DATA4(M)...\nDo not power off the printer.");
     EXPECT_EQ(toolkit.progressWindows.back()->texts[ctl::kProgressPercent], "100%");
-    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_FALSE(dialog->state().inDownloadMode);
     ExpectIdleAfterRun();
 }
 
@@ -158,15 +154,16 @@ TEST_F(DownloadTest, EveryMessageOfTheDownloadCarriesTheIdOfItsText)
         caseHost.Bind(library);
         c.fault(caseHost.AddPrinter(PrinterNeedingUpdate()));
         FakeToolkit caseToolkit;
-        UpdateDialog caseDialog(DialogEnvironment{.toolkit = caseToolkit,
-                                                  .clock = caseClock,
-                                                  .vendorLibrary = library,
-                                                  .pipes = caseHost,
-                                                  .arguments = arguments,
-                                                  .packageTable = table,
-                                                  .blocks = blocks});
-        caseToolkit.RunMainWindow(caseDialog);
-        caseDialog.OnCommand(ctl::kDownloadButton);
+        const auto caseDialog = TestDialog{.toolkit = caseToolkit,
+                                           .clock = caseClock,
+                                           .library = library,
+                                           .pipes = caseHost,
+                                           .forced = ParseCommandLine(arguments),
+                                           .packageTable = &table,
+                                           .blocks = &blocks}
+                                    .Make();
+        caseToolkit.RunMainWindow(*caseDialog);
+        caseDialog->OnCommand(ctl::kDownloadButton);
         ASSERT_EQ(caseToolkit.messages.size(), 1U);
         EXPECT_EQ(caseToolkit.messages[0].id, c.id);
         EXPECT_EQ(caseToolkit.messages[0].text, LoadString(c.id));
@@ -200,7 +197,7 @@ TEST_F(DownloadTest, ForcedDownloadSendsEverythingOnEveryClick)
               std::vector<std::string>{"Success!: Success!\nThis DATA was downloaded properly on printer."});
     auto commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "state request"), 0);
-    EXPECT_EQ(dialog->lastUnitNumber, "");
+    EXPECT_EQ(dialog->state().lastUnitNumber, "");
     ClickDownload();
     commands = Commands();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "enter download mode"), 2);
@@ -271,7 +268,7 @@ TEST_F(DownloadTest, EnterCommandNotWritten)
     printer.scenario().faults.stopReading = true;
     ClickDownload();
     EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
-    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_FALSE(dialog->state().inDownloadMode);
     EXPECT_TRUE(toolkit.progressWindows.empty()) << "no progress window before the mode is entered";
     ExpectIdleAfterRun();
 }
@@ -283,7 +280,7 @@ TEST_F(DownloadTest, ChannelNotReopenedLeavesThePrinterAlone)
               [&] { printer.Unplug(); });
     ClickDownload();
     EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kNotConnected + kDownloadAgain});
-    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_FALSE(dialog->state().inDownloadMode);
     EXPECT_FALSE(Sent("leave download mode"));
     ExpectIdleAfterRun();
 }
@@ -339,7 +336,7 @@ TEST_F(DownloadTest, AnotherPrinterAlreadyUpToDateGetsNoDataButIsSwitchedBack)
     ASSERT_GT(leftAt, 0U);
     EXPECT_GE(clock.Elapsed() - leftAt, 18000U) << "the full leave wait";
     EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
-    EXPECT_EQ(dialog->lastUnitNumber, "601004");
+    EXPECT_EQ(dialog->state().lastUnitNumber, "601004");
     EXPECT_EQ(ProgressCaptions(), (std::vector<std::string>{"Initializing...", "Version Check..."}));
     ExpectIdleAfterRun();
 }
@@ -362,7 +359,7 @@ TEST_F(DownloadTest, PrinterSelectingTheOtherSetStopsWithVersionChanged)
     EXPECT_EQ(NewMessageTexts(),
               std::vector<std::string>{"FW Version Changed.: Download F/W version is changed. Please confirm.\n"
                                        "Download is started after press the Download button."});
-    EXPECT_EQ(dialog->activeSet, 2);
+    EXPECT_EQ(dialog->state().activeSet, 2);
     EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"461A11", ""}, {}, {}, {}}}));
     EXPECT_EQ(second.mode(), sim::PrinterMode::Normal);
     EXPECT_EQ(DataBytes(kDataKindData1), 0U);
@@ -385,7 +382,7 @@ TEST_F(DownloadTest, PrinterUnpluggedInTheMiddleOfData2)
     EXPECT_EQ(NewMessageTexts(), std::vector<std::string>{"Error: " + kFailedDownloadAgain});
     EXPECT_FALSE(Sent("prepare DATA4"));
     // Both the sending step and the stop exit try to leave download mode.
-    EXPECT_TRUE(dialog->inDownloadMode);
+    EXPECT_TRUE(dialog->state().inDownloadMode);
     ExpectIdleAfterRun();
 }
 
@@ -406,7 +403,7 @@ TEST_F(DownloadTest, PrepareCommandNotWrittenSkipsTheLaterKindsAndLeavesFirst)
     EXPECT_FALSE(Sent("start DATA2"));
     EXPECT_FALSE(Sent("prepare DATA4"));
     EXPECT_TRUE(Sent("leave download mode"));
-    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_FALSE(dialog->state().inDownloadMode);
     ExpectIdleAfterRun();
 }
 
@@ -469,7 +466,7 @@ TEST_F(DownloadTest, LeaveCommandNotWrittenAtTheFinishIsReportedThenSuccess)
     EXPECT_EQ(NewMessageTexts(),
               (std::vector<std::string>{"Error: " + kFailedDownloadAgain,
                                         "Success!: Success!\nThis DATA was downloaded properly on printer."}));
-    EXPECT_TRUE(dialog->inDownloadMode);
+    EXPECT_TRUE(dialog->state().inDownloadMode);
     ExpectIdleAfterRun();
 }
 
@@ -601,11 +598,11 @@ TEST_P(SecondLeaveTest, StopExitLeavesOnFreshPipesOrLogsWhyNot)
         EXPECT_EQ(std::count(commands.begin(), commands.end(), "leave download mode"), 1);
         EXPECT_TRUE(Logged("download: leave command written"));
         EXPECT_EQ(printer.mode(), sim::PrinterMode::Normal);
-        EXPECT_FALSE(dialog->inDownloadMode);
+        EXPECT_FALSE(dialog->state().inDownloadMode);
     } else {
         EXPECT_FALSE(Sent("leave download mode"));
         EXPECT_EQ(printer.mode(), sim::PrinterMode::Download);
-        EXPECT_TRUE(dialog->inDownloadMode);
+        EXPECT_TRUE(dialog->state().inDownloadMode);
     }
     ExpectIdleAfterRun();
 }

@@ -200,7 +200,7 @@ TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
     host.AddPrinter(PrinterNeedingUpdate());
     StartTool();
 
-    EXPECT_EQ(dialog->activeSet, 1);
+    EXPECT_EQ(dialog->state().activeSet, 1);
     EXPECT_TRUE(ColumnShows(toolkit, Column::Package, {{{"450F12", ""}, {"452C11", ""}, {}, {"454F11", ""}}}))
         << "the package's checksums are never shown";
     // Set 1 does not carry DATA3: its "Before" fields stay empty.
@@ -208,8 +208,8 @@ TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
     EXPECT_TRUE(ColumnShows(toolkit, Column::After, kEmptyColumn));
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
     EXPECT_EQ(toolkit.focusedControl, ctl::kDownloadButton);
-    EXPECT_EQ(dialog->lastUnitNumber, "601001");
-    EXPECT_EQ(dialog->expectedChecksum[1], "BEB3");
+    EXPECT_EQ(dialog->state().lastUnitNumber, "601001");
+    EXPECT_EQ(dialog->state().expectedChecksum[1], "BEB3");
 }
 
 TEST_F(WorkflowFixture, DownloadStaysDisabledWhileThePrinterIsContacted)
@@ -228,7 +228,7 @@ TEST_F(WorkflowFixture, NotApplicablePrinterLeavesBeforeColumnsEmpty)
     scenario.firmware[0] = {"450F12", 0x6CA8};
     host.AddPrinter(scenario);
     StartTool();
-    EXPECT_EQ(dialog->activeSet, 0);
+    EXPECT_EQ(dialog->state().activeSet, 0);
     EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kEmptyColumn));
 }
 
@@ -240,9 +240,9 @@ TEST_F(WorkflowFixture, ForcedDownloadSkipsIdentificationAndComparison)
     host.AddPrinter(scenario);
     StartTool();
 
-    EXPECT_TRUE(dialog->forcedDownload);
-    EXPECT_EQ(dialog->activeSet, 1);
-    EXPECT_EQ(dialog->lastUnitNumber, "");
+    EXPECT_TRUE(dialog->state().forcedDownload);
+    EXPECT_EQ(dialog->state().activeSet, 1);
+    EXPECT_EQ(dialog->state().lastUnitNumber, "");
     EXPECT_TRUE(ColumnShows(toolkit, Column::Before, kShownUpToDate));
     EXPECT_EQ(HostCommandSummaries(), std::vector<std::string>{"version request"});
 }

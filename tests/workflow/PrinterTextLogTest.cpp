@@ -1,6 +1,7 @@
 // What a printer reports (versions, unit number, type letter) reaches the log
 // and the window escaped: it can neither forge a log line nor put control bytes
 // on the terminal.
+#include "TextMatch.h"
 #include "WorkflowFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -29,12 +30,6 @@ std::vector<std::string> Lines(const std::string& log)
         lines.push_back(line);
     }
     return lines;
-}
-
-bool Contains(const std::vector<std::string>& texts, const std::string& fragment)
-{
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const std::string& text) { return text.find(fragment) != std::string::npos; });
 }
 
 void Forced(WorkflowFixture& f)
@@ -111,10 +106,10 @@ TEST_P(PrinterTextLogTest, LogsThePrinterTextEscaped)
     EXPECT_EQ(static_cast<std::size_t>(messageLines), toolkit.messages.size()) << log;
 
     for (const std::string& fragment : GetParam().logged) {
-        EXPECT_TRUE(Contains(lines, fragment)) << "not logged: " << fragment << "\n" << log;
+        EXPECT_TRUE(AnyContains(lines, fragment)) << "not logged: " << fragment << "\n" << log;
     }
     for (const std::string& fragment : GetParam().shown) {
-        EXPECT_TRUE(Contains(MessageTexts(), fragment)) << "not shown: " << fragment;
+        EXPECT_TRUE(AnyContains(MessageTexts(), fragment)) << "not shown: " << fragment;
     }
 }
 

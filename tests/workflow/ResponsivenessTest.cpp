@@ -3,6 +3,7 @@
 // messages are dispatched at least every 100 ms of virtual time, while the
 // outcome and its timing stay as they were. A user who closes the main window
 // meanwhile ends the run cleanly.
+#include "TextMatch.h"
 #include "WorkflowFixture.h"
 
 #include "link/UsbChannel.h"
@@ -16,11 +17,6 @@ constexpr std::uint64_t kMaxGapMs = 100;
 
 const std::string kTimeOut =
     "Error: Failed! Time out Error!\nPlease turn the printer OFF and then ON, and download again.";
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 class ResponsivenessTest : public WorkflowFixture {
 public:
@@ -153,15 +149,15 @@ TEST_F(ResponsivenessTest, ClosedDuringTheCheckEndsItWithoutAnotherWord)
         caseHost.AddPrinter(scenario);
         caseToolkit.eventLoopClock = &caseClock;
         caseToolkit.onPump = [&] { caseToolkit.PressEscape(); };
-        UpdateDialog caseDialog({.toolkit = caseToolkit,
-                                 .clock = caseClock,
-                                 .vendorLibrary = caseLibrary,
-                                 .pipes = caseHost,
-                                 .arguments = arguments,
-                                 .packageTable = table,
-                                 .blocks = blocks,
-                                 .fileExists = [](const std::string&) { return false; }});
-        caseToolkit.RunMainWindow(caseDialog);
+        const auto caseDialog = TestDialog{.toolkit = caseToolkit,
+                                           .clock = caseClock,
+                                           .library = caseLibrary,
+                                           .pipes = caseHost,
+                                           .forced = ParseCommandLine(arguments),
+                                           .packageTable = &table,
+                                           .blocks = &blocks}
+                                    .Make();
+        caseToolkit.RunMainWindow(*caseDialog);
 
         EXPECT_TRUE(caseToolkit.ended);
         EXPECT_TRUE(caseToolkit.messages.empty()) << "no box for a window that is gone";
@@ -187,7 +183,7 @@ TEST_F(ResponsivenessTest, ClosedWhileEnteringDownloadModeSwitchesThePrinterBack
     const auto commands = HostCommandSummaries();
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "enter download mode"), 1);
     EXPECT_TRUE(StartsWith(commands.back(), "leave download mode")) << "no data, and the printer is switched back";
-    EXPECT_FALSE(dialog->inDownloadMode);
+    EXPECT_FALSE(dialog->state().inDownloadMode);
     EXPECT_EQ(host.openHandleCount(), 0U);
 }
 

@@ -1,6 +1,7 @@
 // The sleep inhibitor lock over download mode: taken just before the
 // enter-download-mode command, released at the end of the leave wait, and
 // released on every way a run ends.
+#include "TextMatch.h"
 #include "WorkflowFixture.h"
 #include "tests/support/CaseName.h"
 
@@ -14,11 +15,6 @@ namespace korvel::testing {
 namespace {
 
 using korvel::testing::PrintTo;
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 class SleepLockTest;
 

@@ -7,6 +7,7 @@
 #include "FakeToolkit.h"
 #include "ShownColumn.h"
 #include "TestBlocks.h"
+#include "TestDialog.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 #include "platform/VirtualClock.h"
@@ -53,19 +54,22 @@ public:
     // Starts the tool: initialisation, the first show and the posted check.
     void StartTool()
     {
-        dialog = std::make_unique<UpdateDialog>(DialogEnvironment{
-            .toolkit = toolkit,
-            .clock = clock,
-            .vendorLibrary = library,
-            .pipes = host,
-            .arguments = arguments,
-            .packageTable = table,
-            .blocks = blocks,
-            .fileExists = [this](const std::string& name) { return name == kSalesMarkerFile && salesFile; },
-            .beforeDownloadMode = beforeDownloadMode,
-            .sleepInhibitor = sleepInhibitor,
-            .runObserver = *runObserver,
-        });
+        // The switch as the window tool reads it from its command line.
+        dialog =
+            TestDialog{
+                .toolkit = toolkit,
+                .clock = clock,
+                .library = library,
+                .pipes = host,
+                .forced = ParseCommandLine(arguments),
+                .packageTable = &table,
+                .blocks = &blocks,
+                .fileExists = [this](const std::string& name) { return name == kSalesMarkerFile && salesFile; },
+                .beforeDownloadMode = beforeDownloadMode,
+                .sleepInhibitor = &sleepInhibitor,
+                .runObserver = runObserver,
+            }
+                .Make();
         toolkit.RunMainWindow(*dialog);
     }
 

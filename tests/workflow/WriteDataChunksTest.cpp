@@ -82,7 +82,8 @@ TEST_P(ChunkSizesTest, WholeBlocksThenOnePaddedBlock)
 {
     const Bytes image = Image(GetParam().length);
     int outcome = -1;
-    ASSERT_TRUE(dialog->WriteDataChunks(channel, image.data(), GetParam().length, 120000, nullptr, &outcome));
+    ASSERT_TRUE(
+        dialog->dataTransfer().WriteDataChunks(channel, image.data(), GetParam().length, 120000, nullptr, &outcome));
     EXPECT_EQ(outcome, 0);
 
     std::vector<std::size_t> sizes;
@@ -110,8 +111,8 @@ TEST_F(WriteDataChunksTest, LimitPassingDuringTheLastWholeBlockIsATimeOut)
     printer->scenario().linkRate = 4096;  // a block a second
     const Bytes image = Image(2 * 4096 + 10);
     int outcome = -1;
-    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1999, nullptr,
-                                         &outcome));
+    EXPECT_FALSE(dialog->dataTransfer().WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()),
+                                                        1999, nullptr, &outcome));
     EXPECT_EQ(outcome, 2);
     // Both whole blocks went out; the short block never did.
     ASSERT_EQ(pipes.writes.size(), 2U);
@@ -123,8 +124,8 @@ TEST_F(WriteDataChunksTest, FinalShortBlockIsNotHeldToTheLimit)
     printer->scenario().linkRate = 4096;
     const Bytes image = Image(4096 + 4000);
     int outcome = -1;
-    EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 1000, nullptr,
-                                        &outcome));
+    EXPECT_TRUE(dialog->dataTransfer().WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()),
+                                                       1000, nullptr, &outcome));
     EXPECT_EQ(outcome, 0);
     EXPECT_EQ(pipes.writes.size(), 2U);
 }
@@ -135,8 +136,8 @@ TEST_F(WriteDataChunksTest, StallInTheFinalBlockIsATimeOut)
     const Bytes image = Image(100);
     const std::uint64_t before = clock.Elapsed();
     int outcome = -1;
-    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 60000,
-                                         nullptr, &outcome));
+    EXPECT_FALSE(dialog->dataTransfer().WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()),
+                                                        60000, nullptr, &outcome));
     EXPECT_EQ(outcome, 2);
     EXPECT_LE(clock.Elapsed() - before, 60000U + 10U) << "the stall ends at the limit";
 }
@@ -146,8 +147,8 @@ TEST_F(WriteDataChunksTest, ShortWriteIsATransferFailure)
     const Bytes image = Image(std::size_t{3} * 4096);
     host.When([](const sim::TransferEntry& entry) { return entry.pipe == "PIPE00"; }, [&] { printer->Unplug(); });
     int outcome = -1;
-    EXPECT_FALSE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 120000,
-                                         nullptr, &outcome));
+    EXPECT_FALSE(dialog->dataTransfer().WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()),
+                                                        120000, nullptr, &outcome));
     EXPECT_EQ(outcome, 101);
     EXPECT_EQ(pipes.writes.size(), 2U) << "nothing is tried after the failed block";
 }
@@ -161,8 +162,8 @@ TEST_F(WriteDataChunksTest, EachBlockAdvancesTheProgressWindowEvenPastItsBudget)
     progress.SetTimeBase(clock.TickCount(), 2000);
     const long pumpsBefore = toolkit.pumps;
     const Bytes image = Image(std::size_t{5} * 4096);
-    EXPECT_TRUE(dialog->WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()), 120000,
-                                        &progress, nullptr));
+    EXPECT_TRUE(dialog->dataTransfer().WriteDataChunks(channel, image.data(), static_cast<std::uint32_t>(image.size()),
+                                                       120000, &progress, nullptr));
     const auto& window = *toolkit.progressWindows.back();
     EXPECT_EQ(window.pos, 50) << "the bar moves by time, never past 99";
     EXPECT_GE(toolkit.pumps - pumpsBefore, 5) << "the windows stay responsive after each block";

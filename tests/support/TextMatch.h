@@ -1,0 +1,22 @@
+// Small text tests that the test files share.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace korvel::testing {
+
+inline bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// Whether any of the texts holds the fragment.
+inline bool AnyContains(const std::vector<std::string>& texts, const std::string& fragment)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [&fragment](const std::string& text) { return text.find(fragment) != std::string::npos; });
+}
+
+}  // namespace korvel::testing
