@@ -10,7 +10,7 @@ int ConsoleToolkit::RunMainWindow(MainWindowEvents& events)
     ended_ = false;
     endResult_ = 0;
     events.OnInitDialog();
-    // cppcheck-suppress knownConditionTrueFalse ; OnInitDialog may end the run through EndDialog
+    // cppcheck-suppress knownConditionTrueFalse ; OnInitDialog may end the run through EndModal
     if (ended_) {
         return endResult_;
     }
