@@ -1,4 +1,4 @@
-#include "cli/CliApp.h"
+#include "cli/run/CliApp.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/ArgumentVector.h"
 

@@ -1,4 +1,4 @@
-#include "cli/CliOptions.h"
+#include "cli/run/CliOptions.h"
 
 #include <gtest/gtest.h>
 

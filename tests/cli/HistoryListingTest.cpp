@@ -1,6 +1,6 @@
 // korvel-update-cli --history: records as text for a person and as JSON
 // lines, from a history file that may hold a line cut by a crash.
-#include "cli/HistoryListing.h"
+#include "cli/history/HistoryListing.h"
 
 #include "history/HistoryFile.h"
 #include "history/HistoryRecord.h"

@@ -1,5 +1,5 @@
 #include "RecordingView.h"
-#include "cli/JsonView.h"
+#include "cli/views/JsonView.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // korvel-update-cli --list: one printer's line, from whatever object the
 // vendor library describes it with.
-#include "cli/PrinterLine.h"
+#include "cli/printers/PrinterLine.h"
 
 #include <gtest/gtest.h>
 

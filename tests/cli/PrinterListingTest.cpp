@@ -1,6 +1,6 @@
 // korvel-update-cli --list over a library's entry points: what it asks of
 // PrnChanDescribe, and what it makes of the answers, good or bad.
-#include "cli/PrinterListing.h"
+#include "cli/printers/PrinterListing.h"
 
 #include "link/VendorUsbLibrary.h"
 

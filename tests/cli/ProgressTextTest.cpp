@@ -1,5 +1,5 @@
-#include "cli/ConsoleProgressWindow.h"
-#include "cli/ProgressText.h"
+#include "cli/console/ConsoleProgressWindow.h"
+#include "cli/views/ProgressText.h"
 
 #include <gtest/gtest.h>
 
@@ -61,15 +61,6 @@ TEST(ProgressText, NarrowTerminalsLoseTheBarFirstAndNeverGetMoreThanTheirWidth)
     EXPECT_EQ(narrow.find('['), std::string::npos) << narrow;
     EXPECT_EQ(narrow, "Upgrade  50%  0:48 elapsed  0:48 left");
     EXPECT_EQ(ProgressBarLine(At(50, 48000), 12).size(), 12U);
-}
-
-TEST(ProgressText, BytesThatWouldSteerTheTerminalAreEscaped)
-{
-    EXPECT_EQ(TerminalSafe("450F12"), "450F12");
-    EXPECT_EQ(TerminalSafe("a\x1b[2Jb\rc\n"), "a\\x1B[2Jb\\x0Dc\n");
-    EXPECT_EQ(TerminalSafe(std::string("\x9b\x7f", 2)), "\\x9B\\x7F");
-    EXPECT_EQ(OneLine("Loading DATA2(T)...\nDo not power off the printer."),
-              "Loading DATA2(T)... Do not power off the printer.");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // so that tests can check the order of a run's events.
 #pragma once
 
-#include "cli/ConsoleView.h"
+#include "cli/views/ConsoleView.h"
 
 #include <string>
 #include <vector>

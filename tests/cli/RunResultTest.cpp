@@ -1,4 +1,4 @@
-#include "cli/RunResult.h"
+#include "cli/results/RunResult.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The USB devices that --list counts when it finds no printer: devices, not
 // their interfaces, and not the printer itself.
-#include "cli/SysfsUsbDevices.h"
+#include "cli/printers/SysfsUsbDevices.h"
 
 #include <gtest/gtest.h>
 

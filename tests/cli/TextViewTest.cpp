@@ -1,5 +1,5 @@
-#include "cli/ProgressText.h"
-#include "cli/TextView.h"
+#include "cli/views/ProgressText.h"
+#include "cli/views/TextView.h"
 
 #include <gtest/gtest.h>
 

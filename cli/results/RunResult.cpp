@@ -1,0 +1,70 @@
+#include "cli/results/RunResult.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace korvel::cli {
+namespace {
+
+struct ResultRow {
+    RunResult result;
+    int status;
+    std::string_view name;
+    // The workflow's outcome it stands for; none for what only a front end knows.
+    std::optional<RunOutcome> outcome;
+};
+
+// The exit statuses that scripts rely on; README "Command line" lists them.
+constexpr std::array<ResultRow, 14> kResults{{
+    {RunResult::UpdateAvailable, 0, "update-available", RunOutcome::UpdateAvailable},
+    {RunResult::Updated, 0, "updated", RunOutcome::Updated},
+    {RunResult::Failed, 1, "failed", RunOutcome::Failed},
+    {RunResult::Usage, 2, "usage", std::nullopt},
+    {RunResult::UpToDate, 3, "up-to-date", RunOutcome::UpToDate},
+    {RunResult::NoPrinter, 4, "no-printer", RunOutcome::NoPrinter},
+    {RunResult::SeveralPrinters, 5, "several-printers", RunOutcome::SeveralPrinters},
+    {RunResult::PrinterBusy, 6, "printer-busy", RunOutcome::PrinterBusy},
+    {RunResult::NotCompatible, 7, "not-compatible", RunOutcome::NotCompatible},
+    {RunResult::TimeOut, 8, "time-out", RunOutcome::TimeOut},
+    {RunResult::TransferFailed, 9, "transfer-failed", RunOutcome::TransferFailed},
+    {RunResult::LibraryMissing, 10, "library-missing", std::nullopt},
+    {RunResult::AlreadyRunning, 11, "already-running", std::nullopt},
+    // As a shell reports a program ended by Ctrl-C.
+    {RunResult::Stopped, 130, "stopped", std::nullopt},
+}};
+
+const ResultRow& Row(RunResult result)
+{
+    return *std::find_if(kResults.begin(), kResults.end(),
+                         [result](const ResultRow& row) { return row.result == result; });
+}
+
+}  // namespace
+
+int ExitStatus(RunResult result)
+{
+    return Row(result).status;
+}
+
+std::string_view ResultName(RunResult result)
+{
+    return Row(result).name;
+}
+
+RunResult ResultOf(RunOutcome outcome)
+{
+    const auto row = std::find_if(kResults.begin(), kResults.end(),
+                                  [outcome](const ResultRow& candidate) { return candidate.outcome == outcome; });
+    return row != kResults.end() ? row->result : RunResult::Failed;
+}
+
+RunResult DecideResult(bool stopped, const RunReport* lastRun)
+{
+    if (stopped) {
+        return RunResult::Stopped;
+    }
+    return lastRun != nullptr ? ResultOf(lastRun->outcome) : RunResult::Failed;
+}
+
+}  // namespace korvel::cli

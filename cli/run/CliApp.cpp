@@ -1,0 +1,150 @@
+#include "cli/run/CliApp.h"
+
+#include "app/InstanceName.h"
+#include "app/VendorLibraryStartup.h"
+#include "cli/console/ConsoleToolkit.h"
+#include "cli/history/HistoryListing.h"
+#include "cli/printers/PrinterListing.h"
+#include "cli/run/CliOptions.h"
+#include "cli/run/ScriptedUser.h"
+#include "cli/stopping/ProcessStopSignals.h"
+#include "cli/stopping/SafeStop.h"
+#include "cli/stopping/StoppablePipeIo.h"
+#include "cli/views/JsonView.h"
+#include "cli/views/TerminalLine.h"
+#include "cli/views/TextView.h"
+#include "history/HistoryFile.h"
+#include "history/UpdateHistory.h"
+#include "inhibit/LogindInhibitor.h"
+#include "link/VendorUsbLibrary.h"
+#include "package/FirmwarePackage.h"
+#include "platform/Clock.h"
+#include "platform/LogOutput.h"
+#include "platform/PipeIo.h"
+#include "platform/SingleInstance.h"
+#include "workflow/UpdateDialog.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace korvel::cli {
+namespace {
+
+constexpr const char* kProgram = "korvel-update-cli";
+
+int Finish(ConsoleView& view, RunResult result)
+{
+    view.Outcome(result);
+    return ExitStatus(result);
+}
+
+// --list only looks: it takes no single-instance name, and what it says is
+// the listing's own, never a workflow event, so even the library's message
+// goes to standard error.
+int RunListing(VendorUsbLibrary& vendorLibrary, const CliOptions& options, std::ostream& out, std::ostream& err)
+{
+    TextView errorText(err, err, std::nullopt);
+    const ScopedLogSink log([&errorText, verbose = options.verbose](const std::string& line) {
+        if (verbose) {
+            errorText.LogLine(line);
+        }
+    });
+    SystemClock clock;
+    ConsoleToolkit toolkit(errorText, clock);
+    if (!BindVendorLibrary(vendorLibrary, toolkit)) {
+        return ExitStatus(RunResult::LibraryMissing);
+    }
+    FirmwarePackage package;
+    if (!package.LoadSettings()) {
+        err << kProgram << ": the package's settings are damaged; this copy of the tool cannot be used\n";
+        return ExitStatus(RunResult::Failed);
+    }
+    const char* choice = std::getenv(PRNCHAN_PRINTER_VARIABLE);
+    return ListPrinters(vendorLibrary,
+                        {.libraryFile = vendorLibrary.module->Path(),
+                         .vendorIdText = package.vendorIdText(),
+                         .productIdText = package.productIdText(),
+                         .printerChoice = choice != nullptr ? choice : "",
+                         .asJson = options.json},
+                        out, err);
+}
+
+}  // namespace
+
+int CliApp::Run(const std::vector<std::string>& arguments)
+{
+    // A printer that goes away mid-write, or a reader of our output that does,
+    // must give a failed write, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const ParsedCommandLine parsed = ParseCliOptions(arguments);
+    if (!parsed.error.empty()) {
+        err_ << kProgram << ": " << parsed.error << "\nTry '" << kProgram << " --help' for more information.\n";
+        return ExitStatus(RunResult::Usage);
+    }
+    const CliOptions& options = parsed.options;
+    if (options.help) {
+        out_ << UsageText(kProgram);
+        return 0;
+    }
+    if (options.version) {
+        out_ << VersionText();
+        return 0;
+    }
+    // Only reads: it needs neither the printer nor the single-instance name.
+    if (options.history) {
+        return ShowHistory(HistoryFile(DefaultHistoryPath()), options.historyCount, options.json, out_, err_);
+    }
+    if (options.list) {
+        return RunListing(vendorLibrary_, options, out_, err_);
+    }
+
+    // With --json only the events reach standard output.
+    TextView text(out_, err_, options.json ? std::nullopt : DescribeTerminal(STDOUT_FILENO));
+    TextView errorText(err_, err_, std::nullopt);
+    JsonView json(out_, errorText);
+    ConsoleView& view = options.json ? static_cast<ConsoleView&>(json) : static_cast<ConsoleView&>(text);
+    const ScopedLogSink log([&view, verbose = options.verbose](const std::string& line) {
+        if (verbose) {
+            view.LogLine(line);
+        }
+    });
+    view.Start({.download = options.download, .forced = options.forced});
+
+    // Shared with the window tool: two front ends never drive one printer.
+    const SingleInstance instance(kSingleInstanceName);
+    if (!instance.Claimed()) {
+        view.Notice(
+            "Another KORVEL QL-7 update tool is running (the window or the command line);\n"
+            "only one may drive the printer at a time.");
+        return Finish(view, RunResult::AlreadyRunning);
+    }
+
+    SystemClock clock;
+    ConsoleToolkit toolkit(view, clock);
+    if (!BindVendorLibrary(vendorLibrary_, toolkit)) {
+        return Finish(view, RunResult::LibraryMissing);
+    }
+
+    ProcessStopSignals signals;
+    SafeStop safeStop(signals, clock, view);
+    toolkit.onPump = [&safeStop] { safeStop.Poll(); };
+    PosixPipeIo posixPipes;
+    StoppablePipeIo pipes(posixPipes, safeStop);
+    LogindInhibitor inhibitor(kProgram);
+    UpdateHistory history(kProgram, DefaultHistoryPath());
+    ScriptedUser user(options, toolkit, view, safeStop);
+    RunObservers observers({&history, &user});
+    UpdateDialog dialog({.toolkit = toolkit,
+                         .clock = clock,
+                         .vendorLibrary = vendorLibrary_,
+                         .pipes = pipes,
+                         .forcedDownload = options.forced,
+                         .beforeDownloadMode = [&safeStop] { safeStop.Arm(); },
+                         .sleepInhibitor = inhibitor,
+                         .runObserver = observers});
+    return Finish(view, user.Run(dialog));
+}
+
+}  // namespace korvel::cli
