@@ -4,6 +4,7 @@
 // and less when the input runs out, so short and empty replies happen too.
 #pragma once
 
+#include "link/PrinterProtocol.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/PipeIo.h"
 
@@ -51,7 +52,7 @@ inline void BindOnePrinter(VendorUsbLibrary& library)
     library.SetProductID = [](const unsigned short*, int) { return 1; };
     library.UsbOpenCont = [](int index, int) { return index == 0 ? 3 : -1; };
     library.UsbOpenBulk = [](const char* name, int index) {
-        return index == 0 ? (std::strcmp(name, "PIPE00") == 0 ? 4 : 5) : -1;
+        return index == 0 ? (std::strcmp(name, protocol::kWritePipeName) == 0 ? 4 : 5) : -1;
     };
 }
 

@@ -2,6 +2,10 @@
 // The tool and the simulated printer both read these definitions.
 #pragma once
 
+// From the root, not include/: package/ reads this header and is also built on
+// its own, without include/ on its path.
+#include "include/korvel/PrnChan.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +14,8 @@ namespace korvel::protocol {
 
 using Byte = std::uint8_t;
 
-inline constexpr const char* kWritePipeName = "PIPE00";  // host to printer
-inline constexpr const char* kReadPipeName = "PIPE01";   // printer to host
+inline constexpr const char* kWritePipeName = PRNCHAN_WRITE_PIPE;  // host to printer
+inline constexpr const char* kReadPipeName = PRNCHAN_READ_PIPE;    // printer to host
 
 // --- Mode and data commands: ESC 'f' ---
 inline constexpr Byte kEsc = 0x1B;

@@ -72,7 +72,7 @@ constexpr std::array kMainControls{
     ValueField(ctl::kPackageVersion[2], kVersionX, 57),
     ValueField(ctl::kPackageChecksum[2], kChecksumX, 57),
     Label("DATA4(M)", kLabelX, 71, 68, 8),
-    Label(":", 96, 71, 8, 8),  // one unit to the right in the original layout
+    Label(":", 96, 71, 8, 8),  // one unit right of the other colons on purpose: templates are kept unit for unit
     ValueField(ctl::kPackageVersion[3], kVersionX, 71),
     ValueField(ctl::kPackageChecksum[3], kChecksumX, 71),
 

@@ -12,9 +12,10 @@
  *  - The caller sets the identifiers before every count and every open:
  *    SetVenderID, then SetProductID, then the open calls.
  *  - Devices that match the identifiers are numbered from 0 without gaps.
- *  - "PIPE00" is written by the host, "PIPE01" is read by the host. One write(2)
- *    on PIPE00 is one USB transfer; one read(2) on PIPE01 returns at most the bytes
- *    of one transfer and never merges two.
+ *  - The host writes the pipe PRNCHAN_WRITE_PIPE ("PIPE00") and reads the pipe
+ *    PRNCHAN_READ_PIPE ("PIPE01"). One write(2) on PIPE00 is one USB transfer; one
+ *    read(2) on PIPE01 returns at most the bytes of one transfer and never merges
+ *    two.
  *  - A device that goes away makes its pipes fail: reads return 0 or -1, writes -1
  *    with EPIPE (the tool ignores SIGPIPE).
  *
@@ -42,8 +43,8 @@ int SetProductID(const unsigned short *productIds, int count);
  * always 0. Returns a descriptor, or -1 when there is no such device. */
 int UsbOpenCont(int deviceIndex, int reserved);
 
-/* Opens the named bulk pipe ("PIPE00" or "PIPE01") of the deviceIndex-th
- * matching device. Returns a descriptor, or -1. */
+/* Opens the named bulk pipe (PRNCHAN_WRITE_PIPE or PRNCHAN_READ_PIPE) of the
+ * deviceIndex-th matching device. Returns a descriptor, or -1. */
 int UsbOpenBulk(const char *pipeName, int deviceIndex);
 
 /* Must be exported; the tool never calls it. */
@@ -63,6 +64,12 @@ int UsbDeviceIoControl(int handle, unsigned int code,
  * upper-case hexadecimal digits), "can_open" (boolean) and "problem" (a sentence
  * for the user, or null); a library may add fields of its own. */
 int PrnChanDescribe(int deviceIndex, char *buffer, unsigned int size);
+
+/* The two bulk pipes UsbOpenBulk knows: the host writes commands and data to
+ * the first and reads the printer's replies from the second. Nothing else spells
+ * these names. */
+#define PRNCHAN_WRITE_PIPE "PIPE00"
+#define PRNCHAN_READ_PIPE "PIPE01"
 
 /* The environment variable that chooses one printer by its location. */
 #define PRNCHAN_PRINTER_VARIABLE "KORVEL_PRINTER"

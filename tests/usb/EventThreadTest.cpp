@@ -1,6 +1,6 @@
 // The library's event thread when libusb's event handling keeps failing: it
 // says so once and tries again at a pace, instead of spinning a core.
-#include "vendor/usb/EventThread.h"
+#include "prnchan/usb/EventThread.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "link/UsbChannel.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/PipeIo.h"
-#include "vendor/usb/UsbPrinterLibrary.h"
+#include "prnchan/usb/UsbPrinterLibrary.h"
 
 #include <gtest/gtest.h>
 

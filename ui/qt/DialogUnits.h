@@ -10,8 +10,8 @@ namespace korvel {
 
 class DialogUnits {
 public:
-    // The average width is measured over the Latin alphabet, as the original
-    // platform measures its dialog base units.
+    // The average width is measured over the 52 Latin letters, the text the
+    // templates were sized for, so that a control fits its text in any font.
     explicit DialogUnits(const QFont& font);
     DialogUnits(int averageCharWidth, int fontHeight);
 

@@ -1,6 +1,6 @@
 // The main window (template 102) as a Qt dialog. It forwards the window's
-// events to the workflow and supplies what the desktop gives a dialog on the
-// original platform: the system menu with "&About...", posted messages, and no
+// events to the workflow and adds what the workflow expects of a dialog and a
+// plain QDialog lacks: the menu with "&About...", posted messages, and no
 // closing while a progress window has it disabled.
 #pragma once
 

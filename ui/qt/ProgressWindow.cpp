@@ -56,7 +56,8 @@ int ProgressWindow::SetBarPos(int pos)
         return 0;
     }
     const int previous = bar->value();
-    // Qt ignores a value outside the range; the original control pins it.
+    // Qt ignores a value outside the range; a bar driven by time must stay at
+    // its end once the time has run out.
     bar->setValue(std::clamp(pos, bar->minimum(), std::max(bar->minimum(), bar->maximum())));
     return previous;
 }

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "platform/UniqueFd.h"
-#include "vendor/usb/BulkTransfer.h"
-#include "vendor/usb/MatchingDevices.h"
-#include "vendor/usb/PrinterInterface.h"
+#include "prnchan/usb/BulkTransfer.h"
+#include "prnchan/usb/MatchingDevices.h"
+#include "prnchan/usb/PrinterInterface.h"
 
 #include <libusb.h>
 

@@ -1,6 +1,6 @@
-#include "vendor/usb/ProblemReport.h"
+#include "prnchan/usb/ProblemReport.h"
 
-#include "vendor/usb/MatchingDevices.h"
+#include "prnchan/usb/MatchingDevices.h"
 
 #include <cctype>
 #include <cstdio>

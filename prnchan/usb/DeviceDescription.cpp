@@ -1,7 +1,7 @@
-#include "vendor/usb/DeviceDescription.h"
+#include "prnchan/usb/DeviceDescription.h"
 
-#include "vendor/usb/PrinterInterface.h"
-#include "vendor/usb/ProblemReport.h"
+#include "prnchan/usb/PrinterInterface.h"
+#include "prnchan/usb/ProblemReport.h"
 
 #include "platform/UniqueFd.h"
 

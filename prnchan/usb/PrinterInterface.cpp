@@ -1,4 +1,4 @@
-#include "vendor/usb/PrinterInterface.h"
+#include "prnchan/usb/PrinterInterface.h"
 
 namespace korvel::usb {
 namespace {

@@ -1,9 +1,9 @@
-#include "vendor/usb/UsbPrinterLibrary.h"
+#include "prnchan/usb/UsbPrinterLibrary.h"
 
-#include "vendor/usb/DeviceDescription.h"
-#include "vendor/usb/DeviceSession.h"
-#include "vendor/usb/EventThread.h"
-#include "vendor/usb/PrinterInterface.h"
+#include "prnchan/usb/DeviceDescription.h"
+#include "prnchan/usb/DeviceSession.h"
+#include "prnchan/usb/EventThread.h"
+#include "prnchan/usb/PrinterInterface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -278,7 +278,7 @@ int UsbPrinterLibrary::StartBridge(PipeRole role, DeviceSession& session, int de
         return -1;
     }
     if (role == PipeRole::Out) {
-        const int size = kWritePipeSendBuffer;
+        const int size = kUsbWritePipeSendBuffer;
         setsockopt(toolEnd.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     }
 

@@ -1,4 +1,4 @@
-#include "vendor/usb/MatchingDevices.h"
+#include "prnchan/usb/MatchingDevices.h"
 
 #include <algorithm>
 #include <array>

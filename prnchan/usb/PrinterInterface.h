@@ -22,8 +22,8 @@ struct PrinterInterface {
     std::uint8_t setting = 0;
     std::uint8_t interfaceClass = 0;
     std::uint8_t protocol = 0;
-    BulkEndpoint out;  // "PIPE00", host to printer
-    BulkEndpoint in;   // "PIPE01", printer to host
+    BulkEndpoint out;  // PRNCHAN_WRITE_PIPE, host to printer
+    BulkEndpoint in;   // PRNCHAN_READ_PIPE, printer to host
 };
 
 struct InterfaceSearch {

@@ -1,8 +1,8 @@
-#include "vendor/usb/PipeBridge.h"
+#include "prnchan/usb/PipeBridge.h"
 
 #include "link/PrinterProtocol.h"
-#include "vendor/usb/BulkTransfer.h"
-#include "vendor/usb/TransferTrace.h"
+#include "prnchan/usb/BulkTransfer.h"
+#include "prnchan/usb/TransferTrace.h"
 
 #include <cerrno>
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "vendor/usb/DeviceSession.h"
+#include "prnchan/usb/DeviceSession.h"
 
-#include "vendor/usb/DeviceDepartures.h"
-#include "vendor/usb/TransferTrace.h"
+#include "prnchan/usb/DeviceDepartures.h"
+#include "prnchan/usb/TransferTrace.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // optional trace file; KORVEL_PRINTER chooses one printer by its location.
 #include "korvel/PrnChan.h"
 
-#include "vendor/usb/UsbPrinterLibrary.h"
+#include "prnchan/usb/UsbPrinterLibrary.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vendor/usb/DeviceDepartures.h"
+#include "prnchan/usb/DeviceDepartures.h"
 
 #include <cstdint>
 #include <unistd.h>

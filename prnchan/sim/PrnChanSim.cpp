@@ -30,7 +30,9 @@ using wire::RequestType;
 
 // Room for about three data blocks in flight, so that a printer that stops
 // reading, or a slow link, holds the host back soon, as a USB endpoint would.
-constexpr int kWritePipeSendBuffer = 8192;
+// Larger than the USB library's: the daemon takes each block off the socket as
+// its link starts on it, so this queue holds only the blocks waiting behind.
+constexpr int kSimWritePipeSendBuffer = 8192;
 
 struct Selection {
     std::mutex lock;
@@ -76,7 +78,7 @@ int Open(RequestType type, const std::string& pipeName, int deviceIndex)
         return -1;
     }
     if (pipeName == korvel::protocol::kWritePipeName) {
-        const int size = kWritePipeSendBuffer;
+        const int size = kSimWritePipeSendBuffer;
         setsockopt(exchange.connection.get(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
     }
     return exchange.connection.Release();

@@ -3,7 +3,7 @@
 // first thing a supporter asks for when the tool finds no printer.
 #pragma once
 
-#include "vendor/usb/MatchingDevices.h"
+#include "prnchan/usb/MatchingDevices.h"
 
 #include <libusb.h>
 

@@ -1,4 +1,4 @@
-#include "vendor/usb/BulkTransfer.h"
+#include "prnchan/usb/BulkTransfer.h"
 
 #include "platform/UniqueFd.h"
 

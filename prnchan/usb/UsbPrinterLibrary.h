@@ -6,11 +6,11 @@
 #pragma once
 
 #include "platform/UniqueFd.h"
-#include "vendor/usb/DeviceDepartures.h"
-#include "vendor/usb/MatchingDevices.h"
-#include "vendor/usb/PipeBridge.h"
-#include "vendor/usb/ProblemReport.h"
-#include "vendor/usb/TransferTrace.h"
+#include "prnchan/usb/DeviceDepartures.h"
+#include "prnchan/usb/MatchingDevices.h"
+#include "prnchan/usb/PipeBridge.h"
+#include "prnchan/usb/ProblemReport.h"
+#include "prnchan/usb/TransferTrace.h"
 
 #include <libusb.h>
 
@@ -31,10 +31,12 @@ namespace korvel::usb {
 class DeviceSession;
 class EventThread;
 
-// The send queue of the write pipe: the kernel doubles this figure, which lets
-// one 4096-byte block wait for the printer and makes the next write wait until
-// the printer has taken it, as on the wire.
-inline constexpr int kWritePipeSendBuffer = 4096;
+// The send queue of the tool's end of the write pipe: the kernel doubles this
+// figure, which lets one 4096-byte block wait for the printer and makes the next
+// write wait until the printer has taken it, as on the wire. Smaller than the
+// simulator's: the block on the wire stays in this queue until the printer has
+// taken it (see PipeBridge).
+inline constexpr int kUsbWritePipeSendBuffer = 4096;
 // udev sets a new device's permissions a moment after it appears; until then
 // an open is refused. Retried for this long after the device was first seen.
 inline constexpr std::chrono::milliseconds kAccessSettleTime{1000};

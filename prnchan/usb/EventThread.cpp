@@ -1,4 +1,4 @@
-#include "vendor/usb/EventThread.h"
+#include "prnchan/usb/EventThread.h"
 
 #include <utility>
 

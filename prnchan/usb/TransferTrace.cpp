@@ -1,4 +1,4 @@
-#include "vendor/usb/TransferTrace.h"
+#include "prnchan/usb/TransferTrace.h"
 
 #include "link/PrinterProtocol.h"
 
