@@ -173,10 +173,10 @@ bool DataTransfer::WriteDataChunks(UsbChannel& channel, const std::uint8_t* data
 
 bool DataTransfer::VerifyDownloadedData(UsbChannel& channel, ProgressDialog* progress)
 {
-    WorkflowState::DisplayStrings& display = state_.display;
     PrinterVersions versions;
     bool verified = ExchangeVersions(channel, versions, window_.waits(), progress);
     if (verified) {
+        WorkflowState::DisplayStrings& display = state_.display;
         for (int kind = 0; kind < kKindCount; ++kind) {
             if (state_.Carries(kind)) {
                 display.afterVersion[kind] = versions.data[kind].Text();

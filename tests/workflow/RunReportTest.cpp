@@ -45,7 +45,7 @@ TEST(RunOutcomeTest, EachFailureMessageMapsToItsOutcome)
 
 TEST(RunOutcomeTest, TheFirstFailureDecidesThenWhatTheRunAchieved)
 {
-    const auto report = [](RunKind kind, bool accepted, std::vector<int> ids) {
+    const auto report = [](RunKind kind, bool accepted, const std::vector<int>& ids) {
         RunReport built{.kind = kind};
         built.accepted = accepted;
         for (const int id : ids) {
