@@ -19,8 +19,8 @@ struct WorkflowState;
 
 class DataTransfer {
 public:
-    DataTransfer(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package,
-                 const ImageStore& images, SleepInhibitor& sleepInhibitor);
+    DataTransfer(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package, const ImageStore& images,
+                 SleepInhibitor& sleepInhibitor);
 
     bool BeginDownloadMode(UsbChannel& channel);
     // On failure it has left download mode and shown the message.

@@ -20,9 +20,8 @@ struct WorkflowState;
 class DownloadSequence {
 public:
     // beforeDownloadMode: called just before the printer is told to enter download mode.
-    DownloadSequence(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package,
-                     ImageStore& images, PrinterCheck& check, DataTransfer& transfer,
-                     std::function<void()> beforeDownloadMode);
+    DownloadSequence(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package, ImageStore& images,
+                     PrinterCheck& check, DataTransfer& transfer, std::function<void()> beforeDownloadMode);
 
     void OnDownload();
 

@@ -20,8 +20,7 @@ struct WorkflowState;
 
 class PrinterCheck {
 public:
-    PrinterCheck(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package,
-                 DataTransfer& transfer);
+    PrinterCheck(WorkflowWindow& window, WorkflowState& state, const FirmwarePackage& package, DataTransfer& transfer);
 
     // The whole check of a newly shown window; any failure ends the window.
     void OnPrinterCheck();

@@ -23,8 +23,8 @@ WorkflowWindow::WorkflowWindow(const DialogEnvironment& environment, const Firmw
     : env_(environment), package_(package), state_(state), waits_(environment.toolkit, environment.clock)
 {}
 
-void WorkflowWindow::ShowMessage(int messageId, MessageOwner owner, const std::string& caption,
-                                 const std::string& text, MessageIcon icon)
+void WorkflowWindow::ShowMessage(int messageId, MessageOwner owner, const std::string& caption, const std::string& text,
+                                 MessageIcon icon)
 {
     report_.messages.push_back({.id = messageId, .caption = caption, .text = text});
     env_.toolkit.ShowMessage(messageId, owner, caption, text, icon);
