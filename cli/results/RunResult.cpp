@@ -54,8 +54,9 @@ std::string_view ResultName(RunResult result)
 
 RunResult ResultOf(RunOutcome outcome)
 {
-    const auto row = std::find_if(kResults.begin(), kResults.end(),
-                                  [outcome](const ResultRow& candidate) { return candidate.outcome == outcome; });
+    const auto* const row = std::find_if(kResults.begin(), kResults.end(), [outcome](const ResultRow& candidate) {
+        return candidate.outcome == outcome;
+    });
     return row != kResults.end() ? row->result : RunResult::Failed;
 }
 

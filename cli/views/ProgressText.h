@@ -19,11 +19,4 @@ std::string ProgressBarLine(const ProgressSnapshot& progress, int width);
 // "Upgrade 35% (0:34 elapsed, 1:02 left)".
 std::string ProgressPlainLine(const ProgressSnapshot& progress);
 
-// The lines of a text joined by spaces.
-std::string OneLine(const std::string& text);
-
-// Bytes that would move the cursor or start a terminal sequence become \xNN;
-// line breaks stay.
-std::string TerminalSafe(const std::string& text);
-
 }  // namespace korvel::cli
