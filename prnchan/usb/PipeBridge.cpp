@@ -221,17 +221,8 @@ std::string PipeBridge::Send(BulkTransfer& transfer, std::size_t size)
         return std::string("not sent: ") + libusb_error_name(error);
     }
     const Completion done = Await(transfer, kHangupDrainMs);
-    switch (done.wake) {
-    case Wake::Completed:
-        break;
-    case Wake::ToolHungUp:
-        return "closed by the tool, printer not taking data";
-    case Wake::LibraryStopped:
-        return "library stopped";
-    case Wake::DeviceGone:
-        return "the printer left the bus";
-    case Wake::PollFailed:
-        return "poll failed";
+    if (done.wake != Wake::Completed) {
+        return WhyWoken(done.wake, "closed by the tool, printer not taking data");
     }
     if (done.result.status != LIBUSB_TRANSFER_COMPLETED) {
         return Failed("write", done.result.status);
@@ -257,17 +248,8 @@ std::string PipeBridge::RunIn()
             return std::string("cannot read: ") + libusb_error_name(error);
         }
         const Completion done = Await(transfer, 0);
-        switch (done.wake) {
-        case Wake::Completed:
-            break;
-        case Wake::ToolHungUp:
-            return "closed by the tool";
-        case Wake::LibraryStopped:
-            return "library stopped";
-        case Wake::DeviceGone:
-            return "the printer left the bus";
-        case Wake::PollFailed:
-            return "poll failed";
+        if (done.wake != Wake::Completed) {
+            return WhyWoken(done.wake, "closed by the tool");
         }
         if (done.result.status != LIBUSB_TRANSFER_COMPLETED) {
             return Failed("read", done.result.status);
@@ -282,6 +264,23 @@ std::string PipeBridge::RunIn()
             return end;
         }
     }
+}
+
+std::string PipeBridge::WhyWoken(Wake wake, const char* hungUp)
+{
+    switch (wake) {
+    case Wake::Completed:
+        return "";
+    case Wake::ToolHungUp:
+        return hungUp;
+    case Wake::LibraryStopped:
+        return "library stopped";
+    case Wake::DeviceGone:
+        return "the printer left the bus";
+    case Wake::PollFailed:
+        return "poll failed";
+    }
+    return "";
 }
 
 std::string PipeBridge::Failed(const char* what, libusb_transfer_status status)

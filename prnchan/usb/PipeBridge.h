@@ -88,6 +88,8 @@ private:
     // run once the tool has closed its end (0 cancels at once).
     Completion Await(BulkTransfer& transfer, int hangupGraceMs);
     Wake WaitForCompletion(const BulkTransfer& transfer, int hangupGraceMs);
+    // Why a wait that did not see its transfer complete ends the pipe ("" when it did).
+    static std::string WhyWoken(Wake wake, const char* hungUp);
     // Why a transfer that did not complete ends the pipe; a stalled endpoint
     // is cleared first, so that the printer's next pipe works.
     std::string Failed(const char* what, libusb_transfer_status status);
