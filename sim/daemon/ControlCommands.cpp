@@ -2,6 +2,7 @@
 
 #include "sim/daemon/FaultOption.h"
 #include "sim/daemon/TextNumbers.h"
+#include "sim/daemon/VersionOption.h"
 
 #include <functional>
 #include <map>
@@ -77,6 +78,17 @@ const std::map<std::string, PrinterCommand>& PrinterCommands()
         {"fault",
          {1, "fault N FAULT",
           [](SimulatedPrinter& p, const Words& words) { return ApplyFaultOption(words[2], p.scenario()); }}},
+        {"version",
+         {1, "version N KIND=TEXT[/CHECKSUM]",
+          [](SimulatedPrinter& p, const Words& words) {
+              auto firmware = p.firmware();
+              const std::string expected = ApplyVersionOption(words[2], firmware);
+              if (!expected.empty()) {
+                  return "expected " + expected + ", not \"" + words[2] + "\"";
+              }
+              p.SetFirmware(firmware);
+              return std::string();
+          }}},
     };
     return commands;
 }
@@ -99,7 +111,7 @@ wire::Reply ExecuteControl(PrinterBus& bus, const Words& words)
     const auto command = commands.find(name);
     if (command == commands.end()) {
         return Fail("unknown control command \"" + name + "\"; try list, errors, unplug, plug, start-printing, "
-                    "stop-printing, raise-error, clear-error or fault");
+                    "stop-printing, raise-error, clear-error, fault or version");
     }
     if (words.size() != 2 + command->second.extraWords) {
         return Fail(std::string("usage: ") + command->second.usage);

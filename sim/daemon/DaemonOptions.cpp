@@ -2,6 +2,7 @@
 
 #include "sim/daemon/FaultOption.h"
 #include "sim/daemon/TextNumbers.h"
+#include "sim/daemon/VersionOption.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,30 +19,10 @@ std::string Invalid(const std::string& option, const std::string& value, const s
     return "invalid value \"" + value + "\" for " + option + ": expected " + expected;
 }
 
-// KIND=TEXT/CHECKSUM, the checksum optional.
 std::string SetVersion(DaemonOptions& options, const std::string& value)
 {
-    const std::size_t equals = value.find('=');
-    const auto kind = ParseKindName(value.substr(0, equals));
-    if (equals == std::string::npos || !kind) {
-        return Invalid("--version", value, "DATA1..DATA4=TEXT[/CHECKSUM], such as DATA1=450C12/2F3A");
-    }
-    const std::string rest = value.substr(equals + 1);
-    const std::size_t slash = rest.find('/');
-    const std::string text = rest.substr(0, slash);
-    if (text.size() > 6) {
-        return Invalid("--version", value, "a version of at most 6 characters");
-    }
-    FirmwareVersion& version = options.scenario.firmware[static_cast<std::size_t>(*SlotOfKind(*kind))];
-    version.text = text;
-    if (slash != std::string::npos) {
-        const auto checksum = ParseHexDigits(rest.substr(slash + 1), 4);
-        if (!checksum) {
-            return Invalid("--version", value, "a checksum of 1 to 4 hexadecimal digits");
-        }
-        version.checksum = static_cast<std::uint16_t>(*checksum);
-    }
-    return {};
+    const std::string expected = ApplyVersionOption(value, options.scenario.firmware);
+    return expected.empty() ? expected : Invalid("--version", value, expected);
 }
 
 // KIND=CHECKSUM/TEXT
@@ -254,7 +235,9 @@ std::string DaemonUsage()
              "  unplug N | plug N      take printer N off the bus or put it back (it starts afresh)\n"
              "  start-printing N | stop-printing N\n"
              "  raise-error N CODE | clear-error N\n"
-             "  fault N FAULT           give printer N a fault (FAULT as for --fault)\n";
+             "  fault N FAULT           give printer N a fault (FAULT as for --fault)\n"
+             "  version N KIND=TEXT[/CHECKSUM]\n"
+             "                         printer N holds this firmware from now on\n";
 }
 
 }  // namespace korvel::sim

@@ -84,6 +84,8 @@ public:
     void Plug();  // the printer starts afresh in normal mode
     void SetPrinting(bool printing);
     void SetErrorCode(std::uint16_t code);
+    // The firmware it reports from now on, as if another tool had installed it.
+    void SetFirmware(const std::array<FirmwareVersion, kDataKindSlotCount>& firmware) { firmware_ = firmware; }
 
     // "present normal ..." one line for the control command and logs.
     std::string Describe();

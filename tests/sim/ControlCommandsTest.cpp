@@ -43,12 +43,19 @@ TEST_F(ControlCommandsTest, ChangesReachTheNamedPrinterOnly)
     EXPECT_TRUE(Run({"start-printing", "0"}).ok);
     EXPECT_TRUE(Run({"raise-error", "0", "0x0203"}).ok);
     EXPECT_TRUE(Run({"fault", "0", "short-reply=20"}).ok);
+    EXPECT_TRUE(Run({"version", "1", "DATA2=452C11/BEB3"}).ok);
+    EXPECT_TRUE(Run({"version", "1", "DATA4=454F11"}).ok);
     EXPECT_FALSE(bus.printer(1)->IsPlugged());
     EXPECT_TRUE(bus.printer(0)->IsPlugged());
     EXPECT_TRUE(bus.printer(0)->scenario().printing);
     EXPECT_EQ(bus.printer(0)->scenario().errorCode, 0x0203);
     EXPECT_EQ(bus.printer(0)->scenario().faults.shortReplySize, 20u);
     EXPECT_FALSE(bus.printer(1)->scenario().printing);
+    EXPECT_EQ(bus.printer(1)->firmware()[1].text, "452C11");
+    EXPECT_EQ(bus.printer(1)->firmware()[1].checksum, 0xBEB3);
+    EXPECT_EQ(bus.printer(1)->firmware()[3].text, "454F11");
+    EXPECT_EQ(bus.printer(1)->firmware()[3].checksum, 0xA216) << "a version without a checksum keeps its checksum";
+    EXPECT_EQ(bus.printer(0)->firmware()[1].text, "452B11");
 
     EXPECT_TRUE(Run({"plug", "1"}).ok);
     EXPECT_TRUE(Run({"stop-printing", "0"}).ok);
@@ -95,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadControlCase{"NoSuchPrinter", {"unplug", "2"}, "no printer \"2\"; the simulator has 2"},
                       BadControlCase{"PrinterNotANumber", {"unplug", "first"}, "no printer \"first\""},
                       BadControlCase{"ErrorCodeZero", {"raise-error", "0", "0"}, "from 1 to 65535"},
+                      BadControlCase{"VersionOfNoKind", {"version", "0", "DATA5=1"}, "DATA1..DATA4=TEXT"},
                       BadControlCase{"BadFault", {"fault", "0", "melt"}, "unknown fault"},
                       BadControlCase{"ListWithArgument", {"list", "0"}, "usage: list"}),
     CaseName());
