@@ -1,5 +1,6 @@
 #include "app/UpdateApp.h"
 
+#include "app/FrontEndLock.h"
 #include "app/InstanceName.h"
 #include "app/VendorLibraryStartup.h"
 #include "history/HistoryFile.h"
@@ -9,7 +10,6 @@
 #include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
-#include "platform/SingleInstance.h"
 #include "ui/qt/QtToolkit.h"
 #include "workflow/StartupInputs.h"
 #include "workflow/UpdateDialog.h"
@@ -26,9 +26,10 @@ constexpr const char* kProgram = "korvel-update";
 
 int UpdateApp::Run(int argc, char** argv)
 {
-    // Held for the life of the process; a second copy ends without a word.
-    const SingleInstance instance(kSingleInstanceName);
-    if (!instance.Claimed()) {
+    // Held for the life of the process; a second copy, or one started while
+    // the command line drives chosen printers, ends without a word.
+    const FrontEndLock lock(kSingleInstanceName, "");
+    if (!lock.Held()) {
         return 0;
     }
 

@@ -15,6 +15,7 @@ struct RecordSource {
     std::chrono::system_clock::time_point time;
     std::string frontEnd;  // "korvel-update" or "korvel-update-cli"
     std::string version;   // the tool's
+    std::string location;  // where the chosen printer is plugged in; empty when none was chosen
 };
 
 // Every text goes through StoredText. The outcome is the run's first message,

@@ -15,8 +15,8 @@ void UpdateHistory::RunEnded(const RunReport& report)
     }
     std::string error;
     try {
-        const nlohmann::ordered_json record =
-            HistoryRecord(report, {.time = now_(), .frontEnd = frontEnd_, .version = KORVEL_TOOL_VERSION});
+        const nlohmann::ordered_json record = HistoryRecord(
+            report, {.time = now_(), .frontEnd = frontEnd_, .version = KORVEL_TOOL_VERSION, .location = location_});
         // Texts are already valid UTF-8; replacing is the last guard against a throw.
         if (file_.Append(record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), error)) {
             return;

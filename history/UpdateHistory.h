@@ -21,12 +21,16 @@ public:
         : frontEnd_(std::move(frontEnd)), file_(std::move(path)), now_(std::move(now))
     {}
 
+    // The location of the printer the front end chose, for every record from now on.
+    void SetLocation(std::string location) { location_ = std::move(location); }
+
     void RunEnded(const RunReport& report) override;
 
 private:
     std::string frontEnd_;
     HistoryFile file_;
     WallClock now_;
+    std::string location_;
 };
 
 }  // namespace korvel

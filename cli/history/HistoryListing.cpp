@@ -81,6 +81,9 @@ std::string HistoryRecordText(const json& record)
     const std::string unit = Field(printer, "unit");
     text += "  printer   ";
     text += unit.empty() ? "not identified" : "unit " + Safe(unit) + ", type " + Safe(Field(printer, "type"));
+    if (const std::string location = Field(printer, "location"); !location.empty()) {
+        text += ", at " + Safe(location);
+    }
     text += ", package set " + Field(record, "set");
     if (Flag(record, "forced")) {
         text += ", -frcdlm";

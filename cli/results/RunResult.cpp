@@ -16,7 +16,7 @@ struct ResultRow {
 };
 
 // The exit statuses that scripts rely on; README "Command line" lists them.
-constexpr std::array<ResultRow, 14> kResults{{
+constexpr std::array<ResultRow, 15> kResults{{
     {RunResult::UpdateAvailable, 0, "update-available", RunOutcome::UpdateAvailable},
     {RunResult::Updated, 0, "updated", RunOutcome::Updated},
     {RunResult::Failed, 1, "failed", RunOutcome::Failed},
@@ -30,6 +30,7 @@ constexpr std::array<ResultRow, 14> kResults{{
     {RunResult::TransferFailed, 9, "transfer-failed", RunOutcome::TransferFailed},
     {RunResult::LibraryMissing, 10, "library-missing", std::nullopt},
     {RunResult::AlreadyRunning, 11, "already-running", std::nullopt},
+    {RunResult::SomeFailed, 12, "some-failed", std::nullopt},
     // As a shell reports a program ended by Ctrl-C.
     {RunResult::Stopped, 130, "stopped", std::nullopt},
 }};
@@ -50,6 +51,19 @@ int ExitStatus(RunResult result)
 std::string_view ResultName(RunResult result)
 {
     return Row(result).name;
+}
+
+std::optional<RunResult> ResultNamed(std::string_view name)
+{
+    const auto* const row = std::find_if(kResults.begin(), kResults.end(),
+                                         [name](const ResultRow& candidate) { return candidate.name == name; });
+    return row != kResults.end() ? std::optional(row->result) : std::nullopt;
+}
+
+bool EndedWell(RunResult result, bool download)
+{
+    return result == RunResult::Updated || result == RunResult::UpToDate
+           || (!download && result == RunResult::UpdateAvailable);
 }
 
 RunResult ResultOf(RunOutcome outcome)

@@ -5,6 +5,7 @@
 
 #include "workflow/RunReport.h"
 
+#include <optional>
 #include <string_view>
 
 namespace korvel::cli {
@@ -23,12 +24,20 @@ enum class RunResult {
     TransferFailed,
     LibraryMissing,
     AlreadyRunning,
+    SomeFailed,  // --all: not every printer ended well
     Stopped,
 };
 
 int ExitStatus(RunResult result);
 // The result's name in the JSON outcome, e.g. "no-printer".
 std::string_view ResultName(RunResult result);
+
+// The result of a JSON outcome's name; none for a name not in the table.
+std::optional<RunResult> ResultNamed(std::string_view name);
+
+// --all: a printer's run ended as it should: updated, up to date, or (a check)
+// with an update available.
+bool EndedWell(RunResult result, bool download);
 
 // The result that stands for the workflow's outcome.
 RunResult ResultOf(RunOutcome outcome);

@@ -1,7 +1,12 @@
 #include "cli/run/CliApp.h"
 
+#include "app/FrontEndLock.h"
 #include "app/InstanceName.h"
 #include "app/VendorLibraryStartup.h"
+#include "cli/bench/BenchJson.h"
+#include "cli/bench/BenchRun.h"
+#include "cli/bench/BenchText.h"
+#include "cli/bench/PrinterProcess.h"
 #include "cli/console/ConsoleToolkit.h"
 #include "cli/history/HistoryListing.h"
 #include "cli/printers/PrinterListing.h"
@@ -21,7 +26,6 @@
 #include "platform/Clock.h"
 #include "platform/LogOutput.h"
 #include "platform/PipeIo.h"
-#include "platform/SingleInstance.h"
 #include "workflow/UpdateDialog.h"
 
 #include <csignal>
@@ -37,6 +41,24 @@ int Finish(ConsoleView& view, RunResult result)
 {
     view.Outcome(result);
     return ExitStatus(result);
+}
+
+std::string RefusalText(LockRefusal refusal, const std::string& printer)
+{
+    switch (refusal) {
+    case LockRefusal::None:
+        break;
+    case LockRefusal::Unchosen:
+        return "Another KORVEL QL-7 update tool is running (the window or the command line);\n"
+               "only one may drive the printer at a time.";
+    case LockRefusal::SamePrinter:
+        return "Another KORVEL QL-7 update tool is driving the printer at " + printer
+               + ";\nonly one may drive a printer at a time.";
+    case LockRefusal::SomePrinter:
+        return "Another KORVEL QL-7 update tool is driving a chosen printer (--printer or --all);\n"
+               "without --printer only one may run at a time.";
+    }
+    return "";
 }
 
 // --list only looks: it takes no single-instance name, and what it says is
@@ -70,6 +92,20 @@ int RunListing(VendorUsbLibrary& vendorLibrary, const CliOptions& options, std::
                         out, err);
 }
 
+// --all: the bench starts a run of this program per printer and takes no
+// lock itself; each run holds its printer's.
+int RunEveryPrinter(const CliOptions& options, std::ostream& out, std::ostream& err)
+{
+    BenchText text(out, err, DescribeTerminal(STDOUT_FILENO), options.verbose);
+    BenchJson json(out, err, options.verbose);
+    ProcessStopSignals signals;
+    return RunBench({.program = ThisProgram(),
+                     .options = options,
+                     .view = options.json ? static_cast<BenchView&>(json) : static_cast<BenchView&>(text),
+                     .signals = signals,
+                     .err = err});
+}
+
 }  // namespace
 
 int CliApp::Run(const std::vector<std::string>& arguments)
@@ -96,7 +132,13 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     if (options.history) {
         return ShowHistory(HistoryFile(DefaultHistoryPath()), options.historyCount, options.json, out_, err_);
     }
+    if (options.all) {
+        return RunEveryPrinter(options, out_, err_);
+    }
     if (options.list) {
+        if (!options.printer.empty()) {
+            setenv(PRNCHAN_PRINTER_VARIABLE, options.printer.c_str(), 1);
+        }
         return RunListing(vendorLibrary_, options, out_, err_);
     }
 
@@ -113,18 +155,27 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     view.Start({.download = options.download, .forced = options.forced});
 
     // Shared with the window tool: two front ends never drive one printer.
-    const SingleInstance instance(kSingleInstanceName);
-    if (!instance.Claimed()) {
-        view.Notice(
-            "Another KORVEL QL-7 update tool is running (the window or the command line);\n"
-            "only one may drive the printer at a time.");
+    const FrontEndLock lock(kSingleInstanceName, options.printer);
+    if (!lock.Held()) {
+        view.Notice(RefusalText(lock.Refusal(), options.printer));
         return Finish(view, RunResult::AlreadyRunning);
     }
 
     SystemClock clock;
     ConsoleToolkit toolkit(view, clock);
+    if (!options.printer.empty()) {
+        // The library reads the choice when it loads.
+        setenv(PRNCHAN_PRINTER_VARIABLE, options.printer.c_str(), 1);
+    }
     if (!BindVendorLibrary(vendorLibrary_, toolkit)) {
         return Finish(view, RunResult::LibraryMissing);
+    }
+    if (!options.printer.empty() && vendorLibrary_.Describe == nullptr) {
+        // Without it the library would not hear the choice and would act on any printer.
+        view.Notice(vendorLibrary_.module->Path()
+                    + " cannot choose a printer: it does not export PrnChanDescribe.\n"
+                      "--printer needs a vendor library that describes its printers.");
+        return Finish(view, RunResult::Failed);
     }
 
     ProcessStopSignals signals;
@@ -134,6 +185,7 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     StoppablePipeIo pipes(posixPipes, safeStop);
     LogindInhibitor inhibitor(kProgram);
     UpdateHistory history(kProgram, DefaultHistoryPath());
+    history.SetLocation(options.printer);
     ScriptedUser user(options, toolkit, view, safeStop);
     RunObservers observers({&history, &user});
     UpdateDialog dialog({.toolkit = toolkit,

@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::string_view kHistoryOption = "--history";
 constexpr std::string_view kHistoryPrefix = "--history=";
+constexpr std::string_view kPrinterOption = "--printer";
+constexpr std::string_view kPrinterPrefix = "--printer=";
+// Longer than any bus and port path; the lock's name must fit a socket address.
+constexpr std::size_t kMaxLocationLength = 64;
 
 // A count of records: a whole number from 1 on.
 bool ParseCount(const std::string& text, std::size_t& count)
@@ -44,6 +48,8 @@ bool SetFlag(const std::string& argument, CliOptions& options)
         options.version = true;
     } else if (argument == "--list") {
         options.list = true;
+    } else if (argument == "--all") {
+        options.all = true;
     } else {
         return false;
     }
@@ -66,6 +72,33 @@ std::string TakeHistory(const std::vector<std::string>& arguments, std::size_t& 
     return {};
 }
 
+// "--printer LOCATION" or "--printer=LOCATION" at arguments[i].
+std::string TakePrinter(const std::vector<std::string>& arguments, std::size_t& i, CliOptions& options)
+{
+    const std::string& argument = arguments[i];
+    if (argument == kPrinterOption && i + 1 >= arguments.size()) {
+        return "--printer needs a location, as --list shows it (such as usb:1-3.2)";
+    }
+    const std::string location = argument == kPrinterOption ? arguments[++i] : argument.substr(kPrinterPrefix.size());
+    if (!IsLocation(location)) {
+        return "--printer takes a location as --list shows it (such as usb:1-3.2), not '" + location + "'";
+    }
+    options.printer = location;
+    return {};
+}
+
+// The first option given that --all cannot go with; null when none is.
+const char* BesideAll(const CliOptions& options)
+{
+    if (!options.printer.empty()) {
+        return "--printer";
+    }
+    if (options.list) {
+        return "--list";
+    }
+    return options.history ? "--history" : nullptr;
+}
+
 // The first option given that --list cannot go with; null when none is.
 const char* BesideList(const CliOptions& options)
 {
@@ -79,6 +112,13 @@ const char* BesideList(const CliOptions& options)
 }
 
 }  // namespace
+
+bool IsLocation(const std::string& text)
+{
+    return !text.empty() && text.size() <= kMaxLocationLength
+           && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:.-_")
+                  == std::string::npos;
+}
 
 ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
 {
@@ -98,6 +138,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
             continue;
         } else if (argument == kHistoryOption || argument.rfind(kHistoryPrefix, 0) == 0) {
             parsed.error = TakeHistory(arguments, i, options);
+        } else if (argument == kPrinterOption || argument.rfind(kPrinterPrefix, 0) == 0) {
+            parsed.error = TakePrinter(arguments, i, options);
         } else if (!argument.empty() && argument[0] == '-') {
             parsed.error = "unknown option '" + argument + "'";
         } else {
@@ -107,20 +149,25 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
     if (!parsed.error.empty()) {
         return parsed;
     }
-    if (const char* other = options.list ? BesideList(options) : nullptr) {
+    if (const char* besideAll = options.all ? BesideAll(options) : nullptr) {
+        parsed.error = std::string("--all acts on every printer; it cannot be combined with ") + besideAll;
+    } else if (const char* other = options.list ? BesideList(options) : nullptr) {
         parsed.error = std::string("--list only looks at the printers; it cannot be combined with ") + other;
-    } else if (options.history && (options.download || options.forced)) {
+    } else if (options.history && (options.download || options.forced || !options.printer.empty())) {
         parsed.error = std::string("--history only reads the history; it cannot be combined with ")
-                       + (options.download ? "--download" : kForcedDownloadSwitch);
+                       + (options.download ? "--download"
+                          : options.forced ? kForcedDownloadSwitch
+                                           : "--printer");
     }
     return parsed;
 }
 
 std::string UsageText(const std::string& program)
 {
-    return "Usage: " + program + " [-frcdlm] [--download] [--json] [--verbose]\n"
+    return "Usage: " + program + " [-frcdlm] [--download] [--printer LOCATION] [--json] [--verbose]\n"
+           "       " + program + " [-frcdlm] --all [--download] [--json] [--verbose]\n"
            "       " + program + " --history [N] [--json]\n"
-           "       " + program + " --list [--json] [--verbose]\n"
+           "       " + program + " --list [--printer LOCATION] [--json] [--verbose]\n"
            "Checks the one connected KORVEL QL-7 printer and shows what the firmware\n"
            "package installs and what the printer holds.\n"
            "\n"
@@ -135,6 +182,11 @@ std::string UsageText(const std::string& program)
            "                 where it is plugged in, whether it can be opened and, if\n"
            "                 not, why; with --json one object per printer per line.\n"
            "                 Exit status 0 when it found one, 4 when none\n"
+           "  --printer LOCATION\n"
+           "                 act on the printer plugged in at LOCATION only (as --list\n"
+           "                 shows it, such as usb:1-3.2); others may be updated beside it\n"
+           "  --all          check, or with --download update, every printer --list\n"
+           "                 shows, all at once, and end with a table of the results\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and exit\n"
            "\n"
@@ -142,7 +194,8 @@ std::string UsageText(const std::string& program)
            "failure, 2 usage error, 3 up to date, 4 no printer, 5 several printers,\n"
            "6 printer busy or in error, 7 not compatible, 8 time-out, 9 failed transfer\n"
            "or verification, 10 vendor library missing, 11 another update tool is\n"
-           "running, 130 stopped with Ctrl-C.\n";
+           "running, 12 (--all) not every printer ended updated, up to date or, when\n"
+           "checking, with an update available, 130 stopped with Ctrl-C.\n";
 }
 
 std::string VersionText()

@@ -20,6 +20,10 @@ struct CliOptions {
     std::size_t historyCount = kDefaultHistoryCount;
     // --list: describe every printer the library finds, nothing else.
     bool list = false;
+    // --printer LOCATION: act on the printer plugged in there only.
+    std::string printer = {};
+    // --all: every printer at once, each in a run of its own.
+    bool all = false;
 
     static constexpr std::size_t kDefaultHistoryCount = 10;
 };
@@ -29,6 +33,10 @@ struct ParsedCommandLine {
     // Empty when the command line is valid; otherwise what is wrong with it.
     std::string error;
 };
+
+// A printer's location as the libraries write them ("usb:1-3.2", "sim:0"):
+// short, and nothing a shell or a socket name would trip on.
+bool IsLocation(const std::string& text);
 
 // arguments[0] is the program name.
 ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments);

@@ -13,7 +13,10 @@ RunResult ScriptedUser::Run(MainWindowEvents& window)
     toolkit_.RunMainWindow(window);
     toolkit_.afterCheck = nullptr;
     if (!checkReported_) {
-        view_.Check({.ready = false, .upToDate = false, .forced = options_.forced});
+        view_.Check({.ready = false,
+                     .upToDate = false,
+                     .forced = options_.forced,
+                     .unit = lastRun_ ? lastRun_->unitNumber : std::string()});
     }
     return DecideResult(safeStop_.stopDelivered(), lastRun_ ? &*lastRun_ : nullptr);
 }
@@ -26,7 +29,10 @@ void ScriptedUser::AfterCheck(MainWindowEvents& window)
     if (accepted) {
         view_.Columns(ShownColumns(*lastRun_));
     }
-    view_.Check({.ready = accepted, .upToDate = upToDate, .forced = options_.forced});
+    view_.Check({.ready = accepted,
+                 .upToDate = upToDate,
+                 .forced = options_.forced,
+                 .unit = lastRun_ ? lastRun_->unitNumber : std::string()});
     // A user who has just read "newest version" does not press Download.
     if (!accepted || !options_.download || upToDate) {
         return;

@@ -36,6 +36,8 @@ struct CheckReport {
     bool ready = false;     // the printer was accepted: Download would be enabled
     bool upToDate = false;  // it already holds the package's firmware
     bool forced = false;    // "-frcdlm": identification and comparison skipped
+    // As the printer identified itself; empty when it did not.
+    std::string unit = {};
 };
 
 enum class InterruptAction {

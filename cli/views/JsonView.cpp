@@ -82,7 +82,8 @@ void JsonView::Check(const CheckReport& check)
                 {"ready", check.ready},
                 {"up_to_date", check.upToDate},
                 {"update_available", check.ready && !check.upToDate},
-                {"forced", check.forced}});
+                {"forced", check.forced},
+                {"unit", check.unit.empty() ? json(nullptr) : json(check.unit)}});
 }
 
 void JsonView::Columns(const std::vector<ColumnRow>& rows)

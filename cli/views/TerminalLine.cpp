@@ -20,6 +20,15 @@ int CurrentWidth(int fd, int fallback)
     return fallback;
 }
 
+// A string capability of the terminal set up; empty when it has none.
+std::string Capability(const char* name)
+{
+    const char* value = tigetstr(const_cast<char*>(name));
+    // terminfo marks a capability that is not a string with (char*)-1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    return value != nullptr && value != reinterpret_cast<char*>(-1) ? std::string(value) : std::string();
+}
+
 }  // namespace
 
 std::optional<TerminalLine> DescribeTerminal(int fd)
@@ -32,12 +41,8 @@ std::optional<TerminalLine> DescribeTerminal(int fd)
     int status = 0;
     // A terminal that $TERM does not describe still gets a padded line.
     if (setupterm(nullptr, fd, &status) == 0) {
-        const char* clearToEnd = tigetstr(const_cast<char*>("el"));
-        // terminfo marks a capability that is not a string with (char*)-1.
-        // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        if (clearToEnd != nullptr && clearToEnd != reinterpret_cast<char*>(-1)) {
-            terminal.clearToEnd = clearToEnd;
-        }
+        terminal.clearToEnd = Capability("el");
+        terminal.lineUp = Capability("cuu1");
         const int described = tigetnum(const_cast<char*>("cols"));
         if (described > 0) {
             fallbackWidth = described;

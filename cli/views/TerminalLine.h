@@ -14,6 +14,9 @@ struct TerminalLine {
     // Empty when the terminal cannot clear to the end of a line: the line is
     // then padded with spaces instead.
     std::string clearToEnd;
+    // Moves the cursor one line up; empty when the terminal cannot, and then
+    // nothing is redrawn above the current line.
+    std::string lineUp = {};
 };
 
 // Nothing when fd is not a terminal.

@@ -35,6 +35,12 @@ TEST(CliOptions, ValidCommandLines)
         {"list as JSON lines, with the step log",
          {"--json", "--list", "--verbose"},
          {.json = true, .verbose = true, .list = true}},
+        {"one printer", {"--printer", "usb:1-3.2", "--download"}, {.download = true, .printer = "usb:1-3.2"}},
+        {"one printer, attached", {"--printer=sim:0"}, {.printer = "sim:0"}},
+        {"the list of one place", {"--list", "--printer", "sim:1"}, {.list = true, .printer = "sim:1"}},
+        {"every printer",
+         {"-frcdlm", "--all", "--download", "--json"},
+         {.download = true, .json = true, .forced = true, .all = true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +57,8 @@ TEST(CliOptions, ValidCommandLines)
         EXPECT_EQ(parsed.options.history, c.expected.history);
         EXPECT_EQ(parsed.options.historyCount, c.expected.historyCount);
         EXPECT_EQ(parsed.options.list, c.expected.list);
+        EXPECT_EQ(parsed.options.printer, c.expected.printer);
+        EXPECT_EQ(parsed.options.all, c.expected.all);
     }
 }
 
@@ -80,6 +88,14 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"-frcdlm", "--list"}, "--list only looks at the printers; it cannot be combined with -frcdlm"},
         {{"--history", "3", "--list"}, "--list only looks at the printers; it cannot be combined with --history"},
         {{"--list=2"}, "unknown option '--list=2'"},
+        {{"--printer"}, "--printer needs a location, as --list shows it (such as usb:1-3.2)"},
+        {{"--printer="}, "--printer takes a location as --list shows it (such as usb:1-3.2), not ''"},
+        {{"--printer", "sim 0"}, "--printer takes a location as --list shows it (such as usb:1-3.2), not 'sim 0'"},
+        {{"--printer", std::string(65, '1')},
+         "--printer takes a location as --list shows it (such as usb:1-3.2), not '" + std::string(65, '1') + "'"},
+        {{"--printer", "sim:0", "--history"}, "--history only reads the history; it cannot be combined with --printer"},
+        {{"--all", "--printer", "sim:0"}, "--all acts on every printer; it cannot be combined with --printer"},
+        {{"--list", "--all"}, "--all acts on every printer; it cannot be combined with --list"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments{"korvel-update-cli"};
@@ -91,8 +107,8 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
 TEST(CliOptions, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const std::string usage = UsageText("korvel-update-cli");
-    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--history", "--list", "--help",
-                             "--version", "Exit status", "130"}) {
+    for (const char* word : {"-frcdlm", "--download", "--json", "--verbose", "--history", "--list", "--printer",
+                             "--all", "--help", "--version", "Exit status", "130"}) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     }
     EXPECT_EQ(usage.rfind("Usage: korvel-update-cli", 0), 0U);

@@ -31,11 +31,12 @@ RunReport AnUpdate()
     return report;
 }
 
-json Record(const RunReport& report)
+json Record(const RunReport& report, const std::string& location = "")
 {
     return HistoryRecord(report, {.time = std::chrono::system_clock::time_point(std::chrono::seconds(1741064767)),
                                   .frontEnd = "korvel-update",
-                                  .version = "1.30"});
+                                  .version = "1.30",
+                                  .location = location});
 }
 
 TEST(HistoryListing, ARecordReadsAsItsRunThePrinterTheMessagesAndTheColumns)
@@ -57,16 +58,19 @@ TEST(HistoryListing, WhatAPersonReadsNeverHoldsTerminalControls)
     const struct {
         const char* name;
         RunReport report;
+        std::string location;
         std::string line;  // the second line of the text
     } cases[] = {
-        {"an accepted check has no message", RunReport{.forced = true, .salesMode = true},
+        {"an accepted check has no message", RunReport{.forced = true, .salesMode = true}, "",
          "  printer   not identified, package set 0, -frcdlm, Sales.txt"},
-        {"printer texts", RunReport{.unitNumber = "6\x1B[2J\xFF", .typeLetter = "\x07"},
+        {"printer texts", RunReport{.unitNumber = "6\x1B[2J\xFF", .typeLetter = "\x07"}, "",
          "  printer   unit 6\\x1B[2J\\xFF, type \\x07, package set 0"},
+        {"a chosen printer", RunReport{.unitNumber = "601001", .typeLetter = "A"}, "usb:1-3.2\n\x1B",
+         "  printer   unit 601001, type A, at usb:1-3.2 \\x1B, package set 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = HistoryRecordText(Record(c.report));
+        const std::string text = HistoryRecordText(Record(c.report, c.location));
         std::istringstream lines(text);
         std::string line;
         std::getline(lines, line);

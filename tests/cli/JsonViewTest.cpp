@@ -33,7 +33,7 @@ public:
 TEST_F(JsonViewTest, EachEventIsOneObjectPerLineWithItsDocumentedFields)
 {
     view.Start({.download = true, .forced = false});
-    view.Check({.ready = true, .upToDate = false, .forced = false});
+    view.Check({.ready = true, .upToDate = false, .forced = false, .unit = "601001"});
     view.Columns({{"DATA1(M)", "450F12", "450C12", "2F3A", "", ""}});
     view.Progress({.caption = "Upgrade",
                    .message = "Loading DATA1(M)...\nDo not power off the printer.",
@@ -50,9 +50,9 @@ TEST_F(JsonViewTest, EachEventIsOneObjectPerLineWithItsDocumentedFields)
     EXPECT_EQ(events[0],
               json::parse(R"j({"event":"start","program":"korvel-update-cli","version":")j" KORVEL_TOOL_VERSION
                           R"j(","download":true,"forced":false})j"));
-    EXPECT_EQ(
-        events[1],
-        json::parse(R"j({"event":"check","ready":true,"up_to_date":false,"update_available":true,"forced":false})j"));
+    EXPECT_EQ(events[1],
+              json::parse(R"j({"event":"check","ready":true,"up_to_date":false,"update_available":true,"forced":false,
+            "unit":"601001"})j"));
     EXPECT_EQ(events[2], json::parse(R"j({"event":"columns","kinds":[{"kind":"DATA1(M)","package":{"version":"450F12"},
         "before":{"version":"450C12","checksum":"2F3A"},"after":{"version":"","checksum":""}}]})j"));
     EXPECT_EQ(events[3], json::parse(R"j({"event":"progress","stage":"Upgrade",

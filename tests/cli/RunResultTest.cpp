@@ -10,10 +10,10 @@ namespace korvel::cli {
 namespace {
 
 constexpr RunResult kAll[] = {
-    RunResult::UpdateAvailable, RunResult::Updated,   RunResult::Failed,          RunResult::Usage,
-    RunResult::UpToDate,        RunResult::NoPrinter, RunResult::SeveralPrinters, RunResult::PrinterBusy,
-    RunResult::NotCompatible,   RunResult::TimeOut,   RunResult::TransferFailed,  RunResult::LibraryMissing,
-    RunResult::AlreadyRunning,  RunResult::Stopped,
+    RunResult::UpdateAvailable, RunResult::Updated,    RunResult::Failed,          RunResult::Usage,
+    RunResult::UpToDate,        RunResult::NoPrinter,  RunResult::SeveralPrinters, RunResult::PrinterBusy,
+    RunResult::NotCompatible,   RunResult::TimeOut,    RunResult::TransferFailed,  RunResult::LibraryMissing,
+    RunResult::AlreadyRunning,  RunResult::SomeFailed, RunResult::Stopped,
 };
 
 TEST(RunResult, EveryResultHasItsOwnNameAndOnlySuccessSharesAStatus)
@@ -22,6 +22,7 @@ TEST(RunResult, EveryResultHasItsOwnNameAndOnlySuccessSharesAStatus)
     std::set<int> statuses;
     for (const RunResult result : kAll) {
         EXPECT_TRUE(names.insert(std::string(ResultName(result))).second) << ResultName(result);
+        EXPECT_EQ(ResultNamed(ResultName(result)), result) << ResultName(result);
         if (result != RunResult::Updated) {
             EXPECT_TRUE(statuses.insert(ExitStatus(result)).second) << ResultName(result);
         }
@@ -30,6 +31,17 @@ TEST(RunResult, EveryResultHasItsOwnNameAndOnlySuccessSharesAStatus)
     EXPECT_EQ(ExitStatus(RunResult::Updated), 0);
     EXPECT_EQ(ExitStatus(RunResult::Usage), 2);
     EXPECT_EQ(ExitStatus(RunResult::Stopped), 130);
+    EXPECT_EQ(ExitStatus(RunResult::SomeFailed), 12);
+    EXPECT_EQ(ResultNamed("updated "), std::nullopt);
+}
+
+TEST(RunResult, APrinterOfABenchEndsWellUpdatedUpToDateOrWhenCheckingWithAnUpdate)
+{
+    for (const RunResult result : kAll) {
+        const bool good = result == RunResult::Updated || result == RunResult::UpToDate;
+        EXPECT_EQ(EndedWell(result, true), good) << ResultName(result);
+        EXPECT_EQ(EndedWell(result, false), good || result == RunResult::UpdateAvailable) << ResultName(result);
+    }
 }
 
 TEST(RunResult, EachOutcomeHasItsResultAndTheUsersStopWins)

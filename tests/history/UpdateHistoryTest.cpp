@@ -178,6 +178,7 @@ TEST_P(HistoryRecordTest, OneRecordPerRunWithThePrinterTheColumnsAndTheOutcome)
     EXPECT_EQ(record["run"], c.run);
     EXPECT_EQ(record["forced"], c.forced);
     EXPECT_EQ(record["sales_mode"], false);
+    EXPECT_EQ(record["printer"]["location"], nullptr) << "no printer was chosen";
     EXPECT_EQ(record["printer"]["unit"], c.unit);
     EXPECT_EQ(record["printer"]["type"], c.type);
     EXPECT_EQ(record["set"], c.set);
@@ -219,6 +220,17 @@ TEST_F(UpdateHistoryTest, TheFirstMessageIsTheOutcomeAndEveryMessageIsKept)
     ASSERT_EQ(record["messages"].size(), 2U);
     EXPECT_EQ(record["messages"][1]["id"], 2025);
     EXPECT_EQ(record["messages"][1]["caption"], "Success!");
+}
+
+TEST_F(UpdateHistoryTest, AChosenPrintersLocationIsInEachRecord)
+{
+    history->SetLocation("usb:1-3.2");
+    host.AddPrinter(PrinterNeedingUpdate());
+    StartTool();
+    ClickDownload();
+    for (const json& record : Records()) {
+        EXPECT_EQ(record["printer"]["location"], "usb:1-3.2");
+    }
 }
 
 TEST_F(UpdateHistoryTest, PrinterTextsAreKeptByteForByteAndTheLineStaysJson)

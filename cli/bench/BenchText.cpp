@@ -1,0 +1,232 @@
+#include "cli/bench/BenchText.h"
+
+#include "cli/views/ProgressText.h"
+#include "cli/views/SafeText.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvel::cli {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kGap = 2;
+
+std::string Text(const json& event, const char* key)
+{
+    const auto found = event.find(key);
+    return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    text.resize(std::max(width, text.size()), ' ');
+    return text;
+}
+
+std::string OrDash(const std::string& text)
+{
+    return text.empty() ? "-" : TerminalSafe(OneLine(text));
+}
+
+const char* InterruptText(const std::string& action)
+{
+    if (action == "warned") {
+        return "Ctrl-C: the update goes on; press Ctrl-C again to stop it";
+    }
+    if (action == "stopping") {
+        return "Ctrl-C: stopping, the printer is switched back";
+    }
+    return "Ctrl-C: already stopping";
+}
+
+// What a printer's line on the board says after its location.
+std::string State(const BenchPrinter& printer, int width)
+{
+    if (printer.ended) {
+        std::string state(ResultName(printer.FinalResult()));
+        if (printer.signal != 0) {
+            state += " (ended by signal " + std::to_string(printer.signal) + ")";
+        }
+        return printer.lastMessage.empty() ? state : state + "  " + TerminalSafe(printer.lastMessage);
+    }
+    if (printer.progress) {
+        return ProgressBarLine(*printer.progress, width);
+    }
+    if (!printer.lastMessage.empty()) {
+        return TerminalSafe(printer.lastMessage);
+    }
+    return printer.verdict.empty() ? "checking" : printer.verdict;
+}
+
+}  // namespace
+
+BenchText::BenchText(std::ostream& out, std::ostream& err, std::optional<TerminalLine> terminal, bool verbose)
+    : out_(out), err_(err), terminal_(std::move(terminal)), verbose_(verbose)
+{}
+
+void BenchText::Started(const std::vector<BenchPrinter>& printers)
+{
+    for (const BenchPrinter& printer : printers) {
+        printers_.push_back(&printer);
+        locationWidth_ = std::max(locationWidth_, printer.location.size());
+    }
+    if (Board()) {
+        Redraw();
+    } else {
+        for (const BenchPrinter& printer : printers) {
+            out_ << printer.location << ": checking\n";
+        }
+        out_ << std::flush;
+    }
+}
+
+void BenchText::Event(const BenchPrinter& printer, const json& event)
+{
+    if (Board()) {
+        Redraw();
+    } else {
+        WritePlain(printer, event);
+    }
+}
+
+void BenchText::WritePlain(const BenchPrinter& printer, const json& event)
+{
+    const std::string kind = Text(event, "event");
+    std::string line;
+    if (kind == "check") {
+        line = (printer.unit.empty() ? std::string() : "unit " + TerminalSafe(OneLine(printer.unit)) + ": ")
+               + printer.verdict;
+    } else if (kind == "message") {
+        line = TerminalSafe(printer.lastMessage);
+    } else if (kind == "interrupt") {
+        line = InterruptText(Text(event, "action"));
+    } else if (kind == "progress") {
+        // A line when a stage starts and ends, and at most one a second between.
+        const bool ended = !printer.progress;
+        auto& written = plainProgress_[printer.location];
+        const ProgressSnapshot now = printer.progress.value_or(written);
+        const bool fresh = now.caption != written.caption;
+        if (ended || fresh || now.elapsedMs >= written.elapsedMs + kPlainLineIntervalMs) {
+            line = ended ? TerminalSafe(written.caption) + " done" : ProgressPlainLine(now);
+            written = ended ? ProgressSnapshot{} : now;
+        }
+    }
+    if (!line.empty()) {
+        out_ << printer.location << ": " << line << '\n' << std::flush;
+    }
+}
+
+void BenchText::ErrorLine(const BenchPrinter& printer, const std::string& line)
+{
+    if (!verbose_) {
+        return;
+    }
+    const std::string text = printer.location + ": " + TerminalSafe(line);
+    if (Board()) {
+        WriteAboveBoard(text);
+    } else {
+        err_ << text << '\n' << std::flush;
+    }
+}
+
+void BenchText::Ended(const BenchPrinter& printer)
+{
+    if (Board()) {
+        Redraw();
+        return;
+    }
+    out_ << printer.location << ": " << ResultName(printer.FinalResult());
+    if (printer.signal != 0) {
+        out_ << " (ended by signal " << printer.signal << ")";
+    }
+    out_ << '\n' << std::flush;
+}
+
+void BenchText::Summary(const std::vector<BenchPrinter>& printers, bool allWell)
+{
+    out_ << '\n' << BenchTable(printers);
+    out_ << (allWell ? "Every printer ended well.\n"
+                     : "Not every printer ended well (status 12, some-failed); each one's status is above.\n")
+         << std::flush;
+}
+
+void BenchText::Redraw()
+{
+    const int width = std::max(terminal_->width(), 20);
+    std::string board;
+    for (const BenchPrinter* printer : printers_) {
+        const std::size_t prefix = locationWidth_ + kGap;
+        std::string line = Padded(printer->location, prefix)
+                           + State(*printer, std::max(width - static_cast<int>(prefix) - 1, 10));
+        // The last column stays free, so that no terminal wraps the line.
+        line.resize(std::min(line.size(), static_cast<std::size_t>(width - 1)));
+        if (terminal_->clearToEnd.empty()) {
+            line = Padded(line, static_cast<std::size_t>(width - 1));
+        }
+        board += "\r" + line + terminal_->clearToEnd + "\n";
+    }
+    if (board == lastBoard_ && linesOnScreen_ == printers_.size()) {
+        return;
+    }
+    std::string screen;
+    for (std::size_t line = 0; line < linesOnScreen_; ++line) {
+        screen += terminal_->lineUp;
+    }
+    lastBoard_ = board;
+    linesOnScreen_ = printers_.size();
+    out_ << screen << board << std::flush;
+}
+
+void BenchText::WriteAboveBoard(const std::string& line)
+{
+    std::string screen;
+    for (std::size_t up = 0; up < linesOnScreen_; ++up) {
+        screen += terminal_->lineUp;
+    }
+    out_ << screen << '\r' << line << terminal_->clearToEnd << '\n';
+    // The board goes on below the line.
+    linesOnScreen_ = 0;
+    Redraw();
+}
+
+std::string BenchTable(const std::vector<BenchPrinter>& printers)
+{
+    using Row = std::array<std::string, 6>;
+    std::vector<Row> rows{{"location", "unit", "kind", "before", "after", "result"}};
+    for (const BenchPrinter& printer : printers) {
+        bool first = true;
+        const std::string result(ResultName(printer.FinalResult()));
+        for (const ColumnRow& column : printer.columns) {
+            if (column.packageVersion.empty() && column.beforeVersion.empty() && column.afterVersion.empty()) {
+                continue;
+            }
+            rows.push_back({first ? printer.location : "", first ? OrDash(printer.unit) : "",
+                            TerminalSafe(OneLine(column.kind)), OrDash(column.beforeVersion),
+                            OrDash(column.afterVersion), first ? result : ""});
+            first = false;
+        }
+        if (first) {
+            rows.push_back({printer.location, OrDash(printer.unit), "-", "-", "-", result});
+        }
+    }
+    std::array<std::size_t, 6> widths{};
+    for (const Row& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    std::string table;
+    for (const Row& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += column + 1 < row.size() ? Padded(row[column], widths[column] + kGap) : row[column];
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        table += line + '\n';
+    }
+    return table;
+}
+
+}  // namespace korvel::cli
