@@ -16,9 +16,9 @@ namespace korvel {
 
 enum class LockRefusal {
     None,
-    Unchosen,      // a front end that has chosen no printer runs
-    SamePrinter,   // another front end has chosen this printer
-    SomePrinter,   // a front end that has chosen a printer runs (only an unchosen one hears this)
+    Unchosen,     // a front end that has chosen no printer runs
+    SamePrinter,  // another front end has chosen this printer
+    SomePrinter,  // a front end that has chosen a printer runs (only an unchosen one hears this)
 };
 
 class FrontEndLock {

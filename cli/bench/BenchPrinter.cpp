@@ -43,7 +43,8 @@ ProgressSnapshot Snapshot(const json& event)
     if (const auto percent = event.find("percent"); percent != event.end() && percent->is_number_integer()) {
         progress.percent = std::clamp(percent->get<int>(), 0, 100);
     }
-    if (const auto remaining = event.find("remaining_ms"); remaining != event.end() && remaining->is_number_unsigned()) {
+    if (const auto remaining = event.find("remaining_ms");
+        remaining != event.end() && remaining->is_number_unsigned()) {
         progress.remainingMs = remaining->get<std::uint32_t>();
     }
     return progress;

@@ -14,12 +14,12 @@ namespace korvel::cli {
 
 struct BenchPrinter {
     std::string location;
-    std::string unit = {};                              // empty until its check identified it
-    std::optional<ProgressSnapshot> progress = {};     // the progress window while one is open
-    std::string lastMessage = {};                       // "Caption: text" on one line
-    std::string verdict = {};                           // what its check found, for a person
-    std::vector<ColumnRow> columns = {};                // as last shown
-    std::optional<RunResult> result = {};               // from its outcome event
+    std::string unit = {};                          // empty until its check identified it
+    std::optional<ProgressSnapshot> progress = {};  // the progress window while one is open
+    std::string lastMessage = {};                   // "Caption: text" on one line
+    std::string verdict = {};                       // what its check found, for a person
+    std::vector<ColumnRow> columns = {};            // as last shown
+    std::optional<RunResult> result = {};           // from its outcome event
     bool ended = false;
     int exitStatus = 0;
     int signal = 0;  // the signal that ended its process, or 0

@@ -158,8 +158,8 @@ void BenchText::Redraw()
     std::string board;
     for (const BenchPrinter* printer : printers_) {
         const std::size_t prefix = locationWidth_ + kGap;
-        std::string line = Padded(printer->location, prefix)
-                           + State(*printer, std::max(width - static_cast<int>(prefix) - 1, 10));
+        std::string line =
+            Padded(printer->location, prefix) + State(*printer, std::max(width - static_cast<int>(prefix) - 1, 10));
         // The last column stays free, so that no terminal wraps the line.
         line.resize(std::min(line.size(), static_cast<std::size_t>(width - 1)));
         if (terminal_->clearToEnd.empty()) {

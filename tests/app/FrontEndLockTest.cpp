@@ -36,15 +36,15 @@ TEST_P(FrontEndLockRules, SecondFrontEnd)
     EXPECT_EQ(second.Held(), c.refusal == LockRefusal::None);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FrontEndLockRules,
-    ::testing::Values(LockCase{"UnchosenBesideUnchosen", "", "", LockRefusal::Unchosen},
-                    LockCase{"ChosenBesideUnchosen", "", "sim:0", LockRefusal::Unchosen},
-                    LockCase{"UnchosenBesideChosen", "sim:0", "", LockRefusal::SomePrinter},
-                    LockCase{"SamePrinter", "usb:1-3.2", "usb:1-3.2", LockRefusal::SamePrinter},
-                    LockCase{"OtherPrinter", "usb:1-3.2", "usb:1-3.1", LockRefusal::None},
-                    LockCase{"PrinterWhoseNameStartsTheSame", "sim:1", "sim:10", LockRefusal::None}),
-    testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Table, FrontEndLockRules,
+                         ::testing::Values(LockCase{"UnchosenBesideUnchosen", "", "", LockRefusal::Unchosen},
+                                           LockCase{"ChosenBesideUnchosen", "", "sim:0", LockRefusal::Unchosen},
+                                           LockCase{"UnchosenBesideChosen", "sim:0", "", LockRefusal::SomePrinter},
+                                           LockCase{"SamePrinter", "usb:1-3.2", "usb:1-3.2", LockRefusal::SamePrinter},
+                                           LockCase{"OtherPrinter", "usb:1-3.2", "usb:1-3.1", LockRefusal::None},
+                                           LockCase{"PrinterWhoseNameStartsTheSame", "sim:1", "sim:10",
+                                                    LockRefusal::None}),
+                         testing::CaseName{});
 
 TEST(FrontEndLockTest, ARefusedFrontEndHoldsNothingAndAnEndedOneLeavesNothing)
 {

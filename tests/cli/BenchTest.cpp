@@ -98,22 +98,23 @@ TEST(BenchTextTest, PlainLinesStartWithTheLocationAndTheTableShowsEachPrintersVe
     view.Ended(printers[1]);
     view.Summary(printers, false);
 
-    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
-                                    "usb:1-3.2: checking",
-                                    "usb:1-4: checking",
-                                    "usb:1-3.2: unit 601001: update available",
-                                    "usb:1-3.2: Upgrade 0% (0:00 elapsed)",
-                                    "usb:1-3.2: Upgrade 20% (0:01 elapsed)",
-                                    "usb:1-3.2: Upgrade done",
-                                    "usb:1-4: Error: Printer is printing. Wait.",
-                                    "usb:1-3.2: updated",
-                                    "usb:1-4: printer-busy",
-                                    "",
-                                    "location   unit    kind      before  after   result",
-                                    "usb:1-3.2  601001  DATA1(M)  450C12  450F12  updated",
-                                    "usb:1-4    -       -         -       -       printer-busy",
-                                    "Not every printer ended well (status 12, some-failed); each one's status is above.",
-                                }));
+    EXPECT_EQ(Lines(out.str()),
+              (std::vector<std::string>{
+                  "usb:1-3.2: checking",
+                  "usb:1-4: checking",
+                  "usb:1-3.2: unit 601001: update available",
+                  "usb:1-3.2: Upgrade 0% (0:00 elapsed)",
+                  "usb:1-3.2: Upgrade 20% (0:01 elapsed)",
+                  "usb:1-3.2: Upgrade done",
+                  "usb:1-4: Error: Printer is printing. Wait.",
+                  "usb:1-3.2: updated",
+                  "usb:1-4: printer-busy",
+                  "",
+                  "location   unit    kind      before  after   result",
+                  "usb:1-3.2  601001  DATA1(M)  450C12  450F12  updated",
+                  "usb:1-4    -       -         -       -       printer-busy",
+                  "Not every printer ended well (status 12, some-failed); each one's status is above.",
+              }));
     EXPECT_EQ(err.str(), "");
 }
 
