@@ -60,6 +60,48 @@ std::string State(const BenchPrinter& printer, int width)
     return printer.verdict.empty() ? "checking" : printer.verdict;
 }
 
+using TableRow = std::array<std::string, 6>;
+
+// A printer's rows of the table: one per kind that has a version anywhere,
+// its place, unit and result on the first.
+void AddRows(const BenchPrinter& printer, std::vector<TableRow>& rows)
+{
+    bool first = true;
+    const std::string result(ResultName(printer.FinalResult()));
+    for (const ColumnRow& column : printer.columns) {
+        if (column.packageVersion.empty() && column.beforeVersion.empty() && column.afterVersion.empty()) {
+            continue;
+        }
+        rows.push_back({first ? printer.location : "", first ? OrDash(printer.unit) : "",
+                        TerminalSafe(OneLine(column.kind)), OrDash(column.beforeVersion), OrDash(column.afterVersion),
+                        first ? result : ""});
+        first = false;
+    }
+    if (first) {
+        rows.push_back({printer.location, OrDash(printer.unit), "-", "-", "-", result});
+    }
+}
+
+std::string Aligned(const std::vector<TableRow>& rows)
+{
+    std::array<std::size_t, std::tuple_size_v<TableRow>> widths{};
+    for (const TableRow& row : rows) {
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            widths[column] = std::max(widths[column], row[column].size());
+        }
+    }
+    std::string table;
+    for (const TableRow& row : rows) {
+        std::string line;
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += column + 1 < row.size() ? Padded(row[column], widths[column] + kGap) : row[column];
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        table += line + '\n';
+    }
+    return table;
+}
+
 }  // namespace
 
 BenchText::BenchText(std::ostream& out, std::ostream& err, std::optional<TerminalLine> terminal, bool verbose)
@@ -193,40 +235,11 @@ void BenchText::WriteAboveBoard(const std::string& line)
 
 std::string BenchTable(const std::vector<BenchPrinter>& printers)
 {
-    using Row = std::array<std::string, 6>;
-    std::vector<Row> rows{{"location", "unit", "kind", "before", "after", "result"}};
+    std::vector<TableRow> rows{{"location", "unit", "kind", "before", "after", "result"}};
     for (const BenchPrinter& printer : printers) {
-        bool first = true;
-        const std::string result(ResultName(printer.FinalResult()));
-        for (const ColumnRow& column : printer.columns) {
-            if (column.packageVersion.empty() && column.beforeVersion.empty() && column.afterVersion.empty()) {
-                continue;
-            }
-            rows.push_back({first ? printer.location : "", first ? OrDash(printer.unit) : "",
-                            TerminalSafe(OneLine(column.kind)), OrDash(column.beforeVersion),
-                            OrDash(column.afterVersion), first ? result : ""});
-            first = false;
-        }
-        if (first) {
-            rows.push_back({printer.location, OrDash(printer.unit), "-", "-", "-", result});
-        }
+        AddRows(printer, rows);
     }
-    std::array<std::size_t, 6> widths{};
-    for (const Row& row : rows) {
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            widths[column] = std::max(widths[column], row[column].size());
-        }
-    }
-    std::string table;
-    for (const Row& row : rows) {
-        std::string line;
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            line += column + 1 < row.size() ? Padded(row[column], widths[column] + kGap) : row[column];
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        table += line + '\n';
-    }
-    return table;
+    return Aligned(rows);
 }
 
 }  // namespace korvel::cli

@@ -111,6 +111,33 @@ const char* BesideList(const CliOptions& options)
     return options.history ? "--history" : nullptr;
 }
 
+// The first option given that --history cannot go with; null when none is.
+const char* BesideHistory(const CliOptions& options)
+{
+    if (options.download) {
+        return "--download";
+    }
+    if (options.forced) {
+        return kForcedDownloadSwitch;
+    }
+    return options.printer.empty() ? nullptr : "--printer";
+}
+
+// What is wrong with options that each are right but do not go together.
+std::string CombinationError(const CliOptions& options)
+{
+    if (const char* besideAll = options.all ? BesideAll(options) : nullptr) {
+        return std::string("--all acts on every printer; it cannot be combined with ") + besideAll;
+    }
+    if (const char* besideList = options.list ? BesideList(options) : nullptr) {
+        return std::string("--list only looks at the printers; it cannot be combined with ") + besideList;
+    }
+    if (const char* besideHistory = options.history ? BesideHistory(options) : nullptr) {
+        return std::string("--history only reads the history; it cannot be combined with ") + besideHistory;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool IsLocation(const std::string& text)
@@ -146,18 +173,8 @@ ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments)
             parsed.error = "unexpected argument '" + argument + "'";
         }
     }
-    if (!parsed.error.empty()) {
-        return parsed;
-    }
-    if (const char* besideAll = options.all ? BesideAll(options) : nullptr) {
-        parsed.error = std::string("--all acts on every printer; it cannot be combined with ") + besideAll;
-    } else if (const char* other = options.list ? BesideList(options) : nullptr) {
-        parsed.error = std::string("--list only looks at the printers; it cannot be combined with ") + other;
-    } else if (options.history && (options.download || options.forced || !options.printer.empty())) {
-        parsed.error = std::string("--history only reads the history; it cannot be combined with ")
-                       + (options.download ? "--download"
-                          : options.forced ? kForcedDownloadSwitch
-                                           : "--printer");
+    if (parsed.error.empty()) {
+        parsed.error = CombinationError(options);
     }
     return parsed;
 }

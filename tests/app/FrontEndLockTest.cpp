@@ -50,6 +50,7 @@ TEST(FrontEndLockTest, ARefusedFrontEndHoldsNothingAndAnEndedOneLeavesNothing)
 {
     {
         const FrontEndLock chosen(BaseName(), "sim:0");
+        ASSERT_TRUE(chosen.Held());
         const FrontEndLock refused(BaseName(), "");
         ASSERT_FALSE(refused.Held());
         // The refused one let go of the machine-wide name at once.

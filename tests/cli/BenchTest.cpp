@@ -71,7 +71,9 @@ TEST(BenchTextTest, PlainLinesStartWithTheLocationAndTheTableShowsEachPrintersVe
     std::ostringstream out;
     std::ostringstream err;
     BenchText view(out, err, std::nullopt, false);
-    std::vector<BenchPrinter> printers{{.location = "usb:1-3.2"}, {.location = "usb:1-4"}};
+    std::vector<BenchPrinter> printers(2);
+    printers[0].location = "usb:1-3.2";
+    printers[1].location = "usb:1-4";
     view.Started(printers);
     const auto tell = [&](BenchPrinter& printer, const char* text) {
         const json event = json::parse(text);
@@ -123,7 +125,9 @@ TEST(BenchTextTest, OnATerminalEachPrinterIsOneLineRedrawnInPlace)
     std::ostringstream out;
     std::ostringstream err;
     BenchText view(out, err, TerminalLine{.width = [] { return 40; }, .clearToEnd = "<K>", .lineUp = "<U>"}, true);
-    std::vector<BenchPrinter> printers{{.location = "sim:0"}, {.location = "sim:10"}};
+    std::vector<BenchPrinter> printers(2);
+    printers[0].location = "sim:0";
+    printers[1].location = "sim:10";
     view.Started(printers);
     EXPECT_EQ(out.str(), "\rsim:0   checking<K>\n\rsim:10  checking<K>\n");
 
