@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Benchmarks of korvel-update against the simulated printer daemon, on a
-private X display: each figure is a ratio (or a time) measured in this run,
+private X display, and of korvel-update-cli updating a bench of simulated
+printers side by side: each figure is a ratio (or a time) measured in this run,
 judged against its target. Prints one table and writes it as JSON to
 BUILD/bench/bench-results.json.
 
@@ -49,6 +50,10 @@ def measure(bench, quick):
             update["limit_s"] = bench.limit_s(bench.facts["sent_bytes"] / rate if rate else printer_s)
             results[name] = update
             results["updates"].append(update)
+
+    printers = 2 if quick else 4
+    log(f"a bench of {printers} printers against one alone, by the command line")
+    results["bench_of_printers"] = bench.bench_of_printers(printers, download=not quick)
 
     plan = ["clean"] if quick else FULL_SOAK
     log(f"soak of {len(plan)} update(s) in one process")

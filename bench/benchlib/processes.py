@@ -1,7 +1,7 @@
-"""The simulator daemon and the real tool, each in a process of its own. The
-tool's standard error is read line by line and every line is stamped with the
-monotonic clock as it arrives, so that steps of a run can be timed from
-outside."""
+"""The simulator daemon and the real front ends, each in a process of its own.
+A front end's standard error is read line by line and every line is stamped
+with the monotonic clock as it arrives, so that steps of a run can be timed
+from outside."""
 
 import json
 import os
@@ -24,16 +24,19 @@ class Programs:
         except FileNotFoundError:
             raise BenchError(f"{path} is missing: build {build_dir} first") from None
         self.tool = values["tool"]
+        self.cli = values["cli"]
         self.simulator = values["simulator"]
         self.helper = values["helper"]
         self.sim_library_dir = values["sim_library_dir"]
         self.build = f"{values['build_type']}" + (" with sanitizers" if values["sanitized"] == "ON" else "")
 
     def environment(self, display, socket, runtime_dir):
-        """The tool and the helper reach the simulator through its libPrnChan.so."""
+        """The front ends and the helper reach the simulator through its
+        libPrnChan.so; display is None for the command line."""
         env = dict(os.environ)
         library_path = [self.sim_library_dir] + [p for p in env.get("LD_LIBRARY_PATH", "").split(":") if p]
-        env.update(display.env())
+        if display is not None:
+            env.update(display.env())
         env.update({
             "LD_LIBRARY_PATH": ":".join(library_path),
             "KORVEL_SIM_SOCKET": socket,
@@ -47,7 +50,7 @@ class Programs:
 
 
 class Simulator:
-    """One daemon with one printer that needs an update."""
+    """One daemon with printers that need an update: one, unless --printers says more."""
 
     def __init__(self, programs, workdir, name, *options):
         self._programs = programs
@@ -82,20 +85,26 @@ class LogLine:
         self.text = text
 
 
-class Tool:
-    """korvel-update with its standard error stamped line by line."""
+class StampedProcess:
+    """A program with its standard error stamped line by line. Its standard
+    output is kept in a file when output_name is given, to read its results."""
 
-    MAIN_WINDOW = "KORVEL QL-7 Update Tool"
-
-    def __init__(self, programs, env, workdir, log_name, *arguments):
+    def __init__(self, program, env, workdir, log_name, *arguments, output_name=None):
+        self.name = os.path.basename(program)
         self._lines = []
         self._changed = threading.Condition()
         self._log = open(os.path.join(workdir, log_name), "w")
+        self._output = os.path.join(workdir, output_name) if output_name else None
         cwd = os.path.join(workdir, "cwd")
         os.makedirs(cwd, exist_ok=True)
+        stdout = open(self._output, "w") if self._output else subprocess.DEVNULL
         self.started = time.monotonic()
-        self._process = subprocess.Popen([programs.tool, *arguments], cwd=cwd, env=env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            self._process = subprocess.Popen([program, *arguments], cwd=cwd, env=env,
+                                             stdout=stdout, stderr=subprocess.PIPE)
+        finally:
+            if self._output:
+                stdout.close()
         self.pid = self._process.pid
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
@@ -126,14 +135,35 @@ class Tool:
                         return line
                 left = deadline - time.monotonic()
                 if self._process.poll() is not None and not self._reader.is_alive():
-                    raise BenchError(f"korvel-update ended (status {self._process.returncode}) before logging "
+                    raise BenchError(f"{self.name} ended (status {self._process.returncode}) before logging "
                                      f"'{text}'; another copy running on this machine ends a new one at once")
                 if left <= 0:
-                    raise BenchError(f"korvel-update did not log '{text}' within {seconds} s")
+                    raise BenchError(f"{self.name} did not log '{text}' within {seconds} s")
                 self._changed.wait(min(left, 0.5))
 
     def running(self):
         return self._process.poll() is None
+
+    def wait(self, seconds):
+        """Its exit status, and when it was seen ending."""
+        try:
+            status = self._process.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise BenchError(f"{self.name} did not end within {seconds} s") from None
+        ended = time.monotonic()
+        self._reader.join(5)
+        return status, ended
+
+    def output(self):
+        with open(self._output, errors="replace") as out:
+            return out.read()
+
+    def tail(self, count=10):
+        """The last lines of both outputs, to say why a run failed."""
+        lines = self.output().splitlines()[-count:] if self._output else []
+        with self._changed:
+            lines += [line.text for line in self._lines[-count:]]
+        return "\n".join(lines)
 
     def stop(self):
         if self._process.poll() is None:
@@ -145,3 +175,12 @@ class Tool:
                 self._process.wait()
         self._reader.join(5)
         self._log.close()
+
+
+class Tool(StampedProcess):
+    """korvel-update, the window tool."""
+
+    MAIN_WINDOW = "KORVEL QL-7 Update Tool"
+
+    def __init__(self, programs, env, workdir, log_name, *arguments):
+        super().__init__(programs.tool, env, workdir, log_name, *arguments)

@@ -1,7 +1,8 @@
 """What the kernel says about a running process: processor time, memory,
-descriptors and threads."""
+descriptors and threads, of the process alone or with its descendants."""
 
 import os
+import threading
 
 
 def cpu_seconds(pid):
@@ -29,6 +30,66 @@ def status(pid):
             elif name == "Threads":
                 fields[name] = int(parts[0])
     return fields
+
+
+def family(pid):
+    """The process, its children, theirs and so on; ones that end meanwhile are left out."""
+    found = [pid]
+    for parent in found:
+        try:
+            tasks = os.listdir(f"/proc/{parent}/task")
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{parent}/task/{task}/children") as children:
+                    found.extend(int(child) for child in children.read().split())
+            except (FileNotFoundError, ProcessLookupError):
+                pass
+    return found
+
+
+def family_cpu_seconds(pid):
+    total = 0.0
+    for member in family(pid):
+        try:
+            total += cpu_seconds(member)
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def family_rss(pid):
+    total = 0
+    for member in family(pid):
+        try:
+            total += status(member).get("VmRSS", 0)  # none once it has ended
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+class PeakFamilyRss:
+    """The largest resident memory of a process and its descendants together,
+    sampled while they run: each one peaks at its own time, so their VmHWM
+    added up would overstate it."""
+
+    def __init__(self, pid, interval_s=0.2):
+        self.peak = 0
+        self._stopped = threading.Event()
+        self._thread = threading.Thread(target=self._sample, args=(pid, interval_s), daemon=True)
+        self._thread.start()
+
+    def _sample(self, pid, interval_s):
+        while True:
+            self.peak = max(self.peak, family_rss(pid))
+            if self._stopped.wait(interval_s):
+                return
+
+    def stop(self):
+        self._stopped.set()
+        self._thread.join()
+        return self.peak
 
 
 def open_descriptors(pid):

@@ -48,6 +48,8 @@ def figures(results, facts):
     limit = 2 + 40 * MB / image
     rows.append(at_most("peak RSS / image bytes", peak / image, limit,
                         f"{peak / image:.2f} ({peak / MB:.1f} MB)", f"<= {limit:.2f}"))
+    if "bench_of_printers" in results:
+        rows.extend(bench_rows(results["bench_of_printers"], image))
     soak = results["soak"]
     first = soak[0]
     grown_fds = max(entry["descriptors"] for entry in soak) - first["descriptors"]
@@ -57,6 +59,25 @@ def figures(results, facts):
                        f"+{grown_fds}, +{grown_threads}", "+0, +0", grown_fds <= 0 and grown_threads <= 0))
     rows.append(at_most(f"soak of {len(soak)}: RSS spread after each (MB)", spread, 1.0, f"{spread:.2f} MB",
                         "<= 1 MB"))
+    return rows
+
+
+def bench_rows(measured, image):
+    """Printers updated side by side should cost what one alone does, each."""
+    count = measured["printers"]
+    alone, bench = measured["alone"], measured["bench"]
+    ratio = bench["wall_s"] / alone["wall_s"]
+    rows = [at_most(f"bench of {count} / one printer alone, wall time", ratio, 1.05,
+                    f"{ratio:.4f} ({bench['wall_s']:.1f} s / {alone['wall_s']:.1f} s)")]
+    per_printer = bench["peak_rss"] / count
+    limit = 2 + 40 * MB / image
+    rows.append(at_most(f"bench of {count}: peak RSS / printer / image bytes", per_printer / image, limit,
+                        f"{per_printer / image:.2f} ({bench['peak_rss'] / MB:.1f} MB in all)", f"<= {limit:.2f}"))
+    for key, label in (("cpu_enter", "enter"), ("cpu_leave", "leave")):
+        if key in bench:
+            share = bench[key]
+            rows.append(at_most(f"bench of {count}: CPU / wall / printer in the {label} wait", share, 0.01,
+                                f"{share * 100:.2f} %", "<= 1 %"))
     return rows
 
 

@@ -1,5 +1,6 @@
 """The measurements, each against a fresh simulator: start-up, the data path,
-full updates with their waits, and the soak."""
+full updates with their waits, the soak, and a bench of printers updated by
+the command line side by side."""
 
 import json
 import os
@@ -9,12 +10,17 @@ import time
 
 from . import procfs
 from .desktop import BenchError
-from .processes import Simulator, Tool
+from .processes import Simulator, StampedProcess, Tool
 
 SUCCESS = "message: Success!: "
 ERROR = "message: Error: "
 # Generous bounds: a stall takes a kind's whole limit of up to 180 s.
 UPDATE_SECONDS = 420
+ENTERING = "download: printer entering download mode"
+LEAVING = "download: leave command written"
+# The units from 601002 on are ones the tool refuses, so several printers
+# count up from another series.
+BENCH_UNIT = "602001"
 
 
 class Bench:
@@ -25,6 +31,9 @@ class Bench:
         self.facts = programs.facts()
         self._runtime = os.path.join(workdir, "runtime")
         os.makedirs(self._runtime, mode=0o700, exist_ok=True)
+        # The command line's update history goes here, not into the user's home.
+        self._state = os.path.join(workdir, "state")
+        os.makedirs(self._state, exist_ok=True)
 
     def _simulator(self, name, *options):
         return Simulator(self.programs, self.workdir, name, *options)
@@ -79,15 +88,18 @@ class Bench:
 
     # ---- Updates -------------------------------------------------------------------
 
-    def _cpu_share(self, pid, since, length_s):
-        """Processor time / wall time of the tool over a wait that began at
-        `since` and lasts length_s, leaving a second at either end."""
+    def _cpu_share(self, pid, since, length_s, cpu_seconds=procfs.cpu_seconds):
+        """Processor time / wall time of the tool (or what cpu_seconds reads of
+        it) over a wait that began at `since` and lasts length_s, leaving a
+        second at either end."""
         begin = since + 1.0
         end = since + length_s - 1.0
+        if end <= begin:
+            raise BenchError(f"a wait of {length_s:.1f} s is too short to measure")
         time.sleep(max(0.0, begin - time.monotonic()))
-        cpu_begin, wall_begin = procfs.cpu_seconds(pid), time.monotonic()
+        cpu_begin, wall_begin = cpu_seconds(pid), time.monotonic()
         time.sleep(max(0.0, end - time.monotonic()))
-        cpu_end, wall_end = procfs.cpu_seconds(pid), time.monotonic()
+        cpu_end, wall_end = cpu_seconds(pid), time.monotonic()
         return (cpu_end - cpu_begin) / (wall_end - wall_begin)
 
     def update(self, tool, expected):
@@ -172,3 +184,65 @@ class Bench:
         finally:
             simulator.close()
         return after
+
+    # ---- A bench of printers ---------------------------------------------------------
+
+    def bench_of_printers(self, printers, download):
+        """One printer updated alone by the command line, then `printers` of
+        them with --all, each against a fresh simulator; without download
+        both only check."""
+        alone = self._cli_run("cli-alone", [""], download)
+        bench = self._cli_run("cli-bench", [f"sim:{number}" for number in range(printers)], download)
+        return {"printers": printers, "download": download, "alone": alone, "bench": bench}
+
+    def _cli_run(self, name, locations, download):
+        """One run of korvel-update-cli: with --all for the bench's locations, or
+        alone for [""] (one printer, whose lines carry no location). Its wall
+        time, the peak of its processes' memory together, and with download,
+        processor time per printer in the waits."""
+        printers = ["--printers", str(len(locations))] if len(locations) > 1 else []
+        simulator = self._simulator(name, *printers, "--unit-number", BENCH_UNIT)
+        try:
+            env = self.programs.environment(None, simulator.socket, self._runtime)
+            env["XDG_STATE_HOME"] = self._state
+            arguments = ([] if locations == [""] else ["--all"]) + (["--download"] if download else []) + ["--verbose"]
+            cli = StampedProcess(self.programs.cli, env, self.workdir, f"{name}.log", *arguments,
+                                 output_name=f"{name}.out")
+            memory = procfs.PeakFamilyRss(cli.pid)
+            try:
+                figures = self._cli_waits(cli, locations) if download else {}
+                status, ended = cli.wait(UPDATE_SECONDS)
+            except BenchError as error:
+                raise BenchError(f"{error}:\n{cli.tail()}") from None
+            finally:
+                memory.stop()
+                cli.stop()
+        finally:
+            simulator.close()
+        self._check_cli_results(cli, status, locations, download)
+        return {**figures, "wall_s": ended - cli.started, "peak_rss": memory.peak}
+
+    def _cli_waits(self, cli, locations):
+        """Processor time of the run's processes together, per printer, while
+        every printer waits to enter and to leave download mode."""
+        figures = {}
+        for key, text, length_ms in (("cpu_enter", ENTERING, self.facts["enter_wait_ms"]),
+                                     ("cpu_leave", LEAVING, self.facts["leave_wait_ms"])):
+            # Each printer's lines carry its location when the bench passes them on.
+            stamps = [cli.wait_for(f"{location}: {text}" if location else text, UPDATE_SECONDS).stamp
+                      for location in locations]
+            # Only while they all wait: from the last one's start to the first one's end.
+            overlap_s = length_ms / 1000 - (max(stamps) - min(stamps))
+            share = self._cpu_share(cli.pid, max(stamps), overlap_s, procfs.family_cpu_seconds)
+            figures[key] = share / len(locations)
+        return figures
+
+    def _check_cli_results(self, cli, status, locations, download):
+        """Status 0, and with --all every printer's own result, since a bench of
+        fewer printers also ends with 0."""
+        expected = "updated" if download else "update-available"
+        lines = cli.output().splitlines()
+        missing = [location for location in locations if location and f"{location}: {expected}" not in lines]
+        if status != 0 or missing:
+            not_ended_well = f", not {expected} at {', '.join(missing)}" if missing else ""
+            raise BenchError(f"korvel-update-cli ended with status {status}{not_ended_well}:\n{cli.tail()}")

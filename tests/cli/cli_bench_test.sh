@@ -29,6 +29,17 @@ grep -q "cannot choose a printer: it does not export PrnChanDescribe" "$WORK/stu
   fail "standard error: $(cat "$WORK/stub.err")"
 [[ -z "$(sim_commands)" ]] || fail "commands: $(sim_commands)"
 
+echo "a run on a printer that is killed leaves no lock behind"
+(cd "$WORK/cwd" && exec "$KORVEL_UPDATE_CLI" --printer sim:2) >/dev/null 2>&1 &
+killed=$!
+sleep 0.3
+kill -9 "$killed"
+wait "$killed" 2>/dev/null || true
+run_cli_to after-kill --printer sim:2 || fail "sim:2 after a killed run: $(cat "$WORK/after-kill.err")"
+rm -f "$SIM_RECORD"
+stop_sim
+start_sim --printers 3 --unit-number 602001
+
 echo "--printer updates its printer; a second run on it is refused, a run on another goes ahead"
 start_cli --printer sim:0 --download
 wait_for_data DATA1 1
@@ -90,4 +101,9 @@ sim:0 download 2025
 sim:1 check 2005
 sim:2 check 2002" ]] || fail "history: $history"
 [[ -z "$(sim_protocol_errors)" ]] || fail "protocol errors: $(sim_protocol_errors)"
+
+echo "--all with no printer"
+stop_sim
+start_sim --printers 0
+expect_status 4 run_cli --all
 echo ok
