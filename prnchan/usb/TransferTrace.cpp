@@ -1,6 +1,7 @@
 #include "prnchan/usb/TransferTrace.h"
 
 #include "link/PrinterProtocol.h"
+#include "link/TraceBytes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,23 +14,7 @@
 #include <utility>
 
 namespace korvel::usb {
-namespace {
-
-std::string Hex(const std::uint8_t* bytes, std::size_t size)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (i != 0) {
-            text += ' ';
-        }
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 0x0F];
-    }
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TransferTrace TransferTrace::Open(const std::string& path, std::string& why)
 {
@@ -61,7 +46,7 @@ void TransferTrace::Transfer(int printer, const char* pipe, const std::uint8_t* 
         return;
     }
     const bool reply = std::strcmp(pipe, protocol::kReadPipeName) == 0;
-    const std::size_t shown = reply ? size : std::min(size, kShownBytes);
+    const std::size_t shown = reply ? size : kTraceShownBytes;
     nlohmann::json line = {
         {"time_ms", ElapsedMs()},
         {"printer", printer},
@@ -69,7 +54,7 @@ void TransferTrace::Transfer(int printer, const char* pipe, const std::uint8_t* 
         {"pipe", pipe},
         {"size", size},
         {"summary", reply ? "printer to host" : "host to printer"},
-        {"bytes", Hex(bytes, shown) + (shown < size ? " ..." : "")},
+        {"bytes", TraceBytesText(bytes, size, shown)},
     };
     Append(line.dump());
 }

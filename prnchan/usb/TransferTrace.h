@@ -15,10 +15,6 @@ namespace korvel::usb {
 
 class TransferTrace {
 public:
-    // Bytes of a transfer to the printer written out; a reply is always
-    // written whole, and the size field always gives the whole length.
-    static constexpr std::size_t kShownBytes = 64;
-
     TransferTrace() = default;  // off
 
     // Appends to the file at path, created for its owner only. The trace stays

@@ -47,6 +47,9 @@ std::string EntryJson(const TransferEntry& entry)
         json += ",\"type\":\"transfer\",\"pipe\":" + Quoted(entry.pipe) + ",\"size\":" + std::to_string(entry.size);
     }
     json += ",\"summary\":" + Quoted(entry.summary);
+    if (!entry.bytes.empty()) {
+        json += ",\"bytes\":" + Quoted(entry.bytes);
+    }
     if (entry.dataKind) {
         json += ",\"data_kind\":" + Quoted(KindName(*entry.dataKind))
                 + ",\"data_bytes\":" + std::to_string(entry.dataBytes);

@@ -1,5 +1,6 @@
 #include "sim/model/SimulatedPrinter.h"
 
+#include "link/TraceBytes.h"
 #include "platform/Clock.h"
 #include "sim/model/ChecksumText.h"
 
@@ -103,6 +104,7 @@ WriteOutcome SimulatedPrinter::Write(std::uint64_t session, PipeKind pipe, const
     entry.printer = index_;
     entry.pipe = PipeName(pipe);
     entry.size = size;
+    entry.bytes = TraceBytesText(bytes, size, kTraceShownBytes);
     if (pipe != PipeKind::Write) {
         entry.summary = "write on a pipe the host only reads or opens";
         AddError(entry, "write of " + std::to_string(size) + " bytes on " + entry.pipe);
@@ -254,6 +256,7 @@ ReadResult SimulatedPrinter::Read(std::uint64_t session, PipeKind pipe, std::siz
         reply.bytes.resize(size);
     }
     entry.size = reply.bytes.size();
+    entry.bytes = TraceBytesText(reply.bytes.data(), reply.bytes.size(), reply.bytes.size());
     record_.Add(std::move(entry));
     return {ReadResult::Outcome::Reply, std::move(reply.bytes)};
 }

@@ -27,6 +27,8 @@ struct TransferEntry {
     int printer = -1;
     std::string pipe;  // "PIPE00", "PIPE01", "CONTROL", or empty for an event
     std::size_t size = 0;
+    // As a USB trace writes them: a command or a reply whole, a data block's start.
+    std::string bytes;
     std::string summary;        // what the printer made of it
     std::string protocolError;  // empty when the transfer was sound
     // Set on data transfers: the kind and its bytes accepted so far, this one included.

@@ -5,6 +5,7 @@
 
 #include "link/IdentityQuery.h"
 #include "link/PrinterProtocol.h"
+#include "link/TraceBytes.h"
 #include "link/UsbChannel.h"
 #include "link/VendorUsbLibrary.h"
 #include "platform/Clock.h"
@@ -13,6 +14,7 @@
 #include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <csignal>
@@ -184,6 +186,17 @@ TEST_F(DaemonTest, DownloadIsRecordedTransferByTransfer)
     EXPECT_TRUE(AnyLineHas(lines, R"("pipe":"PIPE01","size":36,"summary":"version reply")"));
     EXPECT_TRUE(AnyLineHas(lines, "restarted in normal mode"));
     EXPECT_FALSE(AnyLineHas(lines, "protocol_error"));
+    // Enough to answer the session again: every reply whole, a data block's start.
+    for (const std::string& line : lines) {
+        if (line.find(R"("summary":"version reply")") != std::string::npos) {
+            const auto bytes = ParseTraceBytes(nlohmann::json::parse(line).at("bytes").get<std::string>());
+            ASSERT_TRUE(bytes.has_value()) << line;
+            EXPECT_EQ(bytes->bytes.size(), 36U) << line;
+            EXPECT_FALSE(bytes->cut) << line;
+        }
+    }
+    EXPECT_TRUE(AnyLineHas(lines, R"("data_bytes":4096)"));
+    EXPECT_TRUE(AnyLineHas(lines, R"( ...","data_kind":"DATA4")"));
 }
 
 TEST_F(DaemonTest, ProtocolErrorsAreTaggedInTheRecordAndListed)
