@@ -1,10 +1,12 @@
 // korvel-printer-sim: serves simulated printers until SIGTERM or SIGINT, or,
-// as "korvel-printer-sim ctl ...", changes a running one.
+// as "korvel-printer-sim ctl ...", changes a running one; "korvel-printer-sim
+// compare A B" lines up two recorded sessions.
 #include "platform/Clock.h"
 #include "sim/daemon/ControlClient.h"
 #include "sim/daemon/DaemonOptions.h"
 #include "sim/daemon/SimDaemon.h"
 #include "sim/daemon/StopSignals.h"
+#include "sim/replay/CompareCommand.h"
 
 #include <cstdio>
 #include <iostream>
@@ -32,6 +34,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "ctl") {
         return RunControlClient({args.begin() + 1, args.end()}, std::cout, std::cerr);
+    }
+    if (!args.empty() && args[0] == "compare") {
+        return RunCompare({args.begin() + 1, args.end()}, std::cout, std::cerr);
     }
     const ParsedOptions parsed = ParseDaemonOptions(args);
     if (!parsed.options) {

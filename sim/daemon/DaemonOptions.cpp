@@ -199,6 +199,7 @@ std::string DaemonUsage()
 {
     return "Usage: korvel-printer-sim [OPTION...]\n"
            "       korvel-printer-sim ctl [--socket PATH] COMMAND [ARG...]\n"
+           "       korvel-printer-sim compare EXPECTED ACTUAL\n"
            "\n"
            "Serves simulated KORVEL QL-7 printers to the simulator's libPrnChan.so.\n"
            "\n"
@@ -237,7 +238,11 @@ std::string DaemonUsage()
              "  raise-error N CODE | clear-error N\n"
              "  fault N FAULT           give printer N a fault (FAULT as for --fault)\n"
              "  version N KIND=TEXT[/CHECKSUM]\n"
-             "                         printer N holds this firmware from now on\n";
+             "                         printer N holds this firmware from now on\n"
+             "\n"
+             "korvel-printer-sim compare EXPECTED ACTUAL lines up two recordings of a session\n"
+             "(USB traces or --record files) and prints where they first differ: status 0\n"
+             "when every transfer matches, 1 at a difference, 2 when a file is damaged.\n";
 }
 
 }  // namespace korvel::sim
