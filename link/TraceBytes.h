@@ -20,17 +20,18 @@ inline constexpr std::size_t kTraceShownBytes = 64;
 inline std::string TraceBytesText(const std::uint8_t* bytes, std::size_t size, std::size_t shown)
 {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    shown = shown < size ? shown : size;
+    const bool cut = shown < size;
+    const std::size_t count = cut ? shown : size;
     std::string text;
-    text.reserve(shown * 3 + 4);
-    for (std::size_t i = 0; i < shown; ++i) {
+    text.reserve(count * 3 + 4);
+    for (std::size_t i = 0; i < count; ++i) {
         if (i != 0) {
             text += ' ';
         }
         text += kDigits[bytes[i] >> 4];
         text += kDigits[bytes[i] & 0x0F];
     }
-    if (shown < size) {
+    if (cut) {
         text += " ...";
     }
     return text;
