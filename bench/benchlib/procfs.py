@@ -49,24 +49,24 @@ def family(pid):
     return found
 
 
-def family_cpu_seconds(pid):
-    total = 0.0
-    for member in family(pid):
-        try:
-            total += cpu_seconds(member)
-        except (FileNotFoundError, ProcessLookupError):
-            pass
-    return total
-
-
-def family_rss(pid):
+def _family_sum(pid, read):
+    """What read() gives for each member of the family, added up; a member that
+    ends meanwhile counts nothing."""
     total = 0
     for member in family(pid):
         try:
-            total += status(member).get("VmRSS", 0)  # none once it has ended
+            total += read(member)
         except (FileNotFoundError, ProcessLookupError):
             pass
     return total
+
+
+def family_cpu_seconds(pid):
+    return _family_sum(pid, cpu_seconds)
+
+
+def family_rss(pid):
+    return _family_sum(pid, lambda member: status(member).get("VmRSS", 0))  # none once it has ended
 
 
 class PeakFamilyRss:

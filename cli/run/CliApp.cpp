@@ -135,10 +135,11 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     if (options.all) {
         return RunEveryPrinter(options, out_, err_);
     }
+    if (!options.printer.empty()) {
+        // The library reads the choice when it loads.
+        setenv(PRNCHAN_PRINTER_VARIABLE, options.printer.c_str(), 1);
+    }
     if (options.list) {
-        if (!options.printer.empty()) {
-            setenv(PRNCHAN_PRINTER_VARIABLE, options.printer.c_str(), 1);
-        }
         return RunListing(vendorLibrary_, options, out_, err_);
     }
 
@@ -163,10 +164,6 @@ int CliApp::Run(const std::vector<std::string>& arguments)
 
     SystemClock clock;
     ConsoleToolkit toolkit(view, clock);
-    if (!options.printer.empty()) {
-        // The library reads the choice when it loads.
-        setenv(PRNCHAN_PRINTER_VARIABLE, options.printer.c_str(), 1);
-    }
     if (!BindVendorLibrary(vendorLibrary_, toolkit)) {
         return Finish(view, RunResult::LibraryMissing);
     }
