@@ -57,6 +57,13 @@ int main(int argc, char** argv)
     }
     SignalReady(parsed.options->readyFd, daemon.socketPath());
     daemon.Serve(signals.fd());
+    const auto matched = daemon.FinishReplay();
     std::cerr << "korvel-printer-sim: stopping; protocol errors: " << daemon.bus().record().ErrorSummary() << "\n";
+    if (matched) {
+        std::cerr << "korvel-printer-sim: replay: "
+                  << (*matched ? "the session matched the recording" : "the session did not match the recording")
+                  << "\n";
+        return *matched ? 0 : 1;
+    }
     return 0;
 }

@@ -129,6 +129,22 @@ const std::map<std::string, Setter>& ValueOptions()
              o.recordPath = v;
              return {};
          }},
+        {"--replay",
+         [](DaemonOptions& o, const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "--replay needs a file name";
+             }
+             o.replayPath = v;
+             return {};
+         }},
+        {"--after-mismatch",
+         [](DaemonOptions& o, const std::string& v) -> std::string {
+             if (v != "stop" && v != "strict") {
+                 return Invalid("--after-mismatch", v, "stop or strict");
+             }
+             o.afterMismatch = v == "stop" ? AfterMismatch::Stop : AfterMismatch::Strict;
+             return {};
+         }},
         {"--ready-fd", Number("--ready-fd", &DaemonOptions::readyFd, 1023)},
     };
     return options;
@@ -227,6 +243,12 @@ std::string DaemonUsage()
            "  --fault FAULT           misbehave on purpose; may be given several times:\n"
            + FaultOptionHelp()
            + "  --record FILE          write every transfer as a JSON line to FILE\n"
+             "  --replay FILE          printer 0 plays back a recorded session (a USB trace or a\n"
+             "                         --record file): the recorded replies, restarts and unplugs;\n"
+             "                         status 0 when the tool did just what was recorded, else 1\n"
+             "  --after-mismatch stop|strict\n"
+             "                         where the tool leaves the recording, the printer leaves the\n"
+             "                         bus (stop, the default) or answers on its own (strict)\n"
              "  --ready-fd N           write \"ready\" and a line end to descriptor N once listening\n"
              "  --help                 show this text\n"
              "\n"

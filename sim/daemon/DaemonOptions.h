@@ -4,6 +4,7 @@
 
 #include "sim/model/FirmwareCatalogue.h"
 #include "sim/model/PrinterScenario.h"
+#include "sim/replay/ReplayScript.h"
 
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct DaemonOptions {
     PrinterScenario scenario;  // printer 0; later ones count their unit number up
     FirmwareCatalogue catalogue = FirmwareCatalogue::Default();
     std::string recordPath;  // empty: no record file
+    std::string replayPath;  // empty: printer 0 answers on its own
+    AfterMismatch afterMismatch = AfterMismatch::Stop;
     int readyFd = -1;
     bool help = false;
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <iostream>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -48,8 +50,43 @@ bool SimDaemon::Start(std::string& error)
                          entry.protocolError.c_str());
         }
     });
+    if (!options_.replayPath.empty() && !StartReplay(error)) {
+        return false;
+    }
     const std::string path = options_.socketPath.empty() ? DefaultSocketPath() : options_.socketPath;
     return socket_.Listen(path, error);
+}
+
+bool SimDaemon::StartReplay(std::string& error)
+{
+    SimulatedPrinter* printer = bus_.printer(0);
+    std::ifstream file(options_.replayPath);
+    if (printer == nullptr || !file) {
+        error = printer == nullptr ? "--replay needs a printer" : "cannot read " + options_.replayPath;
+        return false;
+    }
+    const auto recording = ReadRecording(file, error);
+    if (!recording) {
+        error = options_.replayPath + ", " + error;
+        return false;
+    }
+    replay_ = std::make_unique<ReplayScript>(*recording, options_.afterMismatch, [this](const std::string& text) {
+        std::cerr << "korvel-printer-sim: " << text << std::flush;
+        bus_.record().AddEvent(0, text.substr(0, text.find_last_not_of('\n') + 1));
+    });
+    printer->Follow(replay_.get());
+    std::cerr << "korvel-printer-sim: replaying " << replay_->transferCount() << " transfers of printer "
+              << replay_->printer() << " from " << options_.replayPath << "\n";
+    return true;
+}
+
+std::optional<bool> SimDaemon::FinishReplay()
+{
+    if (!replay_) {
+        return std::nullopt;
+    }
+    replay_->Finish(bus_.record().NowMs());
+    return replay_->Matched();
 }
 
 void SimDaemon::Serve(int stopFd)

@@ -34,10 +34,16 @@ public:
     SimDaemon(const SimDaemon&) = delete;
     SimDaemon& operator=(const SimDaemon&) = delete;
 
-    // Opens the record file and listens; false with the reason in error.
+    // Opens the record file, reads the recording to play back, and listens;
+    // false with the reason in error.
     bool Start(std::string& error);
+    bool StartReplay(std::string& error);
     // Serves until stopFd becomes readable.
     void Serve(int stopFd);
+
+    // With --replay: ends the playback (a session that stopped short is a
+    // difference) and tells whether the tool did just what was recorded.
+    std::optional<bool> FinishReplay();
 
     const std::string& socketPath() const { return socket_.path(); }
     PrinterBus& bus() { return bus_; }
@@ -82,6 +88,7 @@ private:
     PrinterBus bus_;
     ListeningSocket socket_;
     RecordFile recordFile_;
+    std::unique_ptr<ReplayScript> replay_;
     std::vector<std::unique_ptr<Connection>> connections_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::uint8_t> buffer_;

@@ -3,6 +3,7 @@
 #include "link/TraceBytes.h"
 #include "platform/Clock.h"
 #include "sim/model/ChecksumText.h"
+#include "sim/model/DeviceEvents.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,10 +42,13 @@ std::uint32_t SimulatedPrinter::Since(std::uint32_t tick) const
 
 void SimulatedPrinter::Refresh()
 {
-    if (restarting_ && Since(restartStart_) >= scenario_.restartMs) {
+    if (script_ != nullptr) {
+        ApplyScriptedEvents(script_->DueEvents(record_.NowMs(), false));
+    }
+    if (restarting_ && Since(restartStart_) >= restartRecordedMs_.value_or(scenario_.restartMs)) {
         restarting_ = false;
         mode_ = restartInto_;
-        record_.AddEvent(index_, std::string("restarted in ") + ModeName(mode_) + " mode");
+        record_.AddEvent(index_, std::string(kRestartedEvent) + ModeName(mode_) + " mode");
     }
     if (erasing_ && Since(eraseStart_) >= scenario_.eraseMs) {
         erasing_.reset();
@@ -86,7 +90,7 @@ std::optional<std::uint64_t> SimulatedPrinter::Open(PipeKind pipe)
     if (!IsPresent()) {
         return std::nullopt;
     }
-    record_.AddEvent(index_, "open " + PipeName(pipe));
+    record_.AddEvent(index_, std::string(kPipeOpenedEvent) + PipeName(pipe));
     return session_;
 }
 
@@ -111,6 +115,12 @@ WriteOutcome SimulatedPrinter::Write(std::uint64_t session, PipeKind pipe, const
         record_.Add(std::move(entry));
         return WriteOutcome::Accepted;
     }
+    // The recording says whether the pipe took it.
+    if (script_ != nullptr) {
+        if (const auto outcome = FollowScript(bytes, size, entry)) {
+            return *outcome;
+        }
+    }
     if (scenario_.faults.stopReading) {
         entry.summary = "not accepted: the printer has stopped reading (fault)";
         record_.Add(std::move(entry));
@@ -134,10 +144,17 @@ WriteOutcome SimulatedPrinter::Write(std::uint64_t session, PipeKind pipe, const
     } else {
         HandleCommand(command, entry);
     }
+    // Recorded replies go out even where the printer would have given none
+    // (a request lost while erasing): the recording is what the printer did.
+    const auto replies = std::exchange(scriptedReplies_, std::nullopt);
     record_.Add(std::move(entry));
+    for (const Bytes& reply : replies.value_or(std::vector<Bytes>{})) {
+        replies_.push_back({reply, "recorded reply"});
+    }
     if (const auto into = std::exchange(pendingRestart_, std::nullopt)) {
         Restart(*into, *into == PrinterMode::Download ? "entering download mode" : "leaving download mode");
     }
+    scriptedRestartMs_.reset();
     return WriteOutcome::Accepted;
 }
 
@@ -219,6 +236,9 @@ void SimulatedPrinter::HandleStart(DataKind kind, TransferEntry& entry)
 
 void SimulatedPrinter::QueueReply(Bytes reply, const std::string& what, TransferEntry& entry)
 {
+    if (scriptedReplies_) {
+        return;  // the recorded replies answer instead
+    }
     if (scenario_.faults.neverAnswer) {
         entry.summary += ": never answered (fault)";
         return;
@@ -266,7 +286,7 @@ void SimulatedPrinter::DropPipes(const std::string& why)
     ++session_;
     TransferEntry event;
     event.printer = index_;
-    event.summary = "pipes dropped: " + why;
+    event.summary = std::string(kPipesDroppedEvent) + why;
     EndReception(event, false);
     replies_.clear();
     erasing_.reset();
@@ -281,6 +301,7 @@ void SimulatedPrinter::Restart(PrinterMode into, const std::string& why)
     restarting_ = true;
     restartInto_ = into;
     restartStart_ = clock_.TickCount();
+    restartRecordedMs_ = scriptedRestartMs_;
 }
 
 void SimulatedPrinter::Unplug()
@@ -290,7 +311,7 @@ void SimulatedPrinter::Unplug()
     }
     plugged_ = false;
     restarting_ = false;
-    DropPipes("unplugged");
+    DropPipes(std::string(kUnpluggedReason));
 }
 
 void SimulatedPrinter::Plug()
@@ -300,19 +321,19 @@ void SimulatedPrinter::Plug()
     }
     plugged_ = true;
     mode_ = PrinterMode::Normal;
-    record_.AddEvent(index_, "plugged in");
+    record_.AddEvent(index_, std::string(kPluggedInEvent));
 }
 
 void SimulatedPrinter::SetPrinting(bool printing)
 {
     scenario_.printing = printing;
-    record_.AddEvent(index_, printing ? "printing started" : "printing stopped");
+    record_.AddEvent(index_, std::string(printing ? kPrintingStartedEvent : kPrintingStoppedEvent));
 }
 
 void SimulatedPrinter::SetErrorCode(std::uint16_t code)
 {
     scenario_.errorCode = code;
-    record_.AddEvent(index_, code != 0 ? "error " + std::to_string(code) + " raised" : "error cleared");
+    record_.AddEvent(index_, ErrorCodeEvent(code));
 }
 
 void SimulatedPrinter::AddError(TransferEntry& entry, const std::string& text)

@@ -13,6 +13,7 @@
 #include "sim/model/PipeKind.h"
 #include "sim/model/PrinterScenario.h"
 #include "sim/model/ReplyBuilder.h"
+#include "sim/model/SessionScript.h"
 #include "sim/model/TransferRecord.h"
 
 #include <array>
@@ -87,6 +88,11 @@ public:
     // The firmware it reports from now on, as if another tool had installed it.
     void SetFirmware(const std::array<FirmwareVersion, kDataKindSlotCount>& firmware) { firmware_ = firmware; }
 
+    // Plays back a recorded session from now on: the script checks the host's
+    // writes and supplies the replies and the device events; null ends it. The
+    // script must outlive its use here.
+    void Follow(SessionScript* script) { script_ = script; }
+
     // "present normal ..." one line for the control command and logs.
     std::string Describe();
 
@@ -110,6 +116,11 @@ private:
     void Program(TransferEntry& entry);
 
     void QueueReply(Bytes reply, const std::string& what, TransferEntry& entry);
+    // Scripted playback, in SimulatedPrinterScript.cpp.
+    void ApplyScriptedEvents(const std::vector<ScriptedEvent>& events);
+    // The outcome when the script decides it alone; none when the printer
+    // takes the write as usual (with the script's replies, if any).
+    std::optional<WriteOutcome> FollowScript(const std::uint8_t* bytes, std::size_t size, TransferEntry& entry);
     void AddError(TransferEntry& entry, const std::string& text);
     std::uint32_t Since(std::uint32_t tick) const;
 
@@ -130,6 +141,8 @@ private:
     bool restarting_ = false;
     PrinterMode restartInto_ = PrinterMode::Normal;
     std::uint32_t restartStart_ = 0;
+    // A played-back restart lasts as long as the recording shows; else the scenario's time.
+    std::optional<std::uint32_t> restartRecordedMs_;
 
     std::optional<DataKind> erasing_;
     std::uint32_t eraseStart_ = 0;
@@ -144,6 +157,12 @@ private:
     std::deque<PendingReply> replies_;
     // A mode change takes effect once the command that asked for it is recorded.
     std::optional<PrinterMode> pendingRestart_;
+
+    SessionScript* script_ = nullptr;
+    // Set while the printer takes a scripted write: the replies it gives
+    // instead of its own, and how long a restart it causes lasts.
+    std::optional<std::vector<Bytes>> scriptedReplies_;
+    std::optional<std::uint32_t> scriptedRestartMs_;
 };
 
 }  // namespace korvel::sim

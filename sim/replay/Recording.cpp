@@ -83,11 +83,18 @@ std::optional<RecordedStep> ParseRecordedLine(std::string_view line, std::size_t
     step.line = number;
     std::string why;
     std::uint64_t printer = 0;
-    if (!ReadNumber(object, "time_ms", UINT64_MAX / 2, step.timeMs, why)
-        || !ReadNumber(object, "printer", 1023, printer, why)) {
+    if (!ReadNumber(object, "time_ms", UINT64_MAX / 2, step.timeMs, why)) {
         return fail(why);
     }
-    step.printer = static_cast<int>(printer);
+    // The USB library writes what concerns no one printer as printer -1.
+    if (const json* field = Field(object, "printer");
+        field != nullptr && field->is_number_integer() && field->get<std::int64_t>() == -1) {
+        step.printer = -1;
+    } else if (!ReadNumber(object, "printer", 1023, printer, why)) {
+        return fail(why);
+    } else {
+        step.printer = static_cast<int>(printer);
+    }
     const json* type = Field(object, "type");
     const std::string typeName = type != nullptr && type->is_string() ? type->get<std::string>() : "";
     if (typeName != "transfer" && typeName != "event") {

@@ -23,7 +23,8 @@ std::string Side(const char* name, const RecordedStep* step)
         return std::string("  ") + name + "no more transfers\n";
     }
     return std::string("  ") + name + step->pipe + ", " + std::to_string(step->size) + " bytes: " + BytesText(*step)
-           + (step->summary.empty() ? "" : " (" + step->summary + ")") + " [line " + std::to_string(step->line) + "]\n";
+           + (step->summary.empty() ? "" : " (" + step->summary + ")")
+           + (step->line == 0 ? "" : " [line " + std::to_string(step->line) + "]") + "\n";
 }
 
 }  // namespace

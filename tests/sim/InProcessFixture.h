@@ -22,13 +22,16 @@ inline constexpr std::uint32_t kEnterWaitMs = 15000;
 inline constexpr std::uint32_t kLeaveWaitMs = 18000;
 inline constexpr std::uint32_t kPrepareWaitMs = 3000;
 
-class InProcessFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// One host with its channel; a test that needs two sessions (a recording and
+// its replay) makes two.
+struct InProcessSession {
+    InProcessSession()
     {
         host.Bind(library);
         channel.SetIds("1F0C", "52A7");
     }
+    InProcessSession(const InProcessSession&) = delete;
+    InProcessSession& operator=(const InProcessSession&) = delete;
 
     // Enter download mode, wait as the tool does, reopen.
     void EnterDownloadMode()
@@ -107,5 +110,7 @@ protected:
     VendorUsbLibrary library;
     UsbChannel channel{library, host, clock};
 };
+
+class InProcessFixture : public ::testing::Test, public InProcessSession {};
 
 }  // namespace korvel::sim::testing

@@ -13,7 +13,7 @@ namespace {
 
 // A session's opening as the simulator records it, and one transfer as the USB library traces it.
 constexpr const char* kSession =
-    R"({"time_ms":546,"printer":0,"type":"event","summary":"open PIPE00"})"
+    R"({"time_ms":546,"printer":-1,"type":"event","summary":"library started"})"
     "\n"
     R"({"time_ms":558,"printer":0,"type":"transfer","pipe":"PIPE00","size":11,"summary":"state request","bytes":"1B 47 44 30 00 00 04 02 16 17 01"})"
     "\n\n"
@@ -36,6 +36,7 @@ TEST(RecordingTest, ReadsEventsAndTransfersOfBothFormats)
     const Recording recording = Read(kSession);
     ASSERT_EQ(recording.steps.size(), 4U);
     EXPECT_TRUE(recording.steps[0].event);
+    EXPECT_EQ(recording.steps[0].printer, -1) << "the USB library's own events";
     EXPECT_EQ(recording.steps[1].pipe, "PIPE00");
     EXPECT_EQ(recording.steps[1].bytes->bytes.size(), 11U);
     EXPECT_EQ(recording.steps[2].line, 4U) << "a blank line still counts";
@@ -56,6 +57,7 @@ TEST(RecordingTest, ADamagedLineIsNamedAndEndsTheReading)
         {R"({"time_ms":-5,"printer":0,"type":"event"})", "line 2: \"time_ms\" is missing"},
         {R"({"time_ms":1,"printer":4096,"type":"event"})",
          "line 2: \"printer\" is missing or not a whole number up to 1023"},
+        {R"({"time_ms":1,"printer":-2,"type":"event"})", "line 2: \"printer\" is missing"},
         {R"({"time_ms":1,"printer":0,"type":"reply"})", "line 2: \"type\" is neither"},
         {R"({"time_ms":1,"printer":0,"type":"transfer","size":2})", "line 2: a transfer without its \"pipe\""},
         {R"({"time_ms":1,"printer":0,"type":"transfer","pipe":"PIPE00","size":1e3})", "line 2: \"size\" is missing"},
@@ -90,7 +92,7 @@ TEST(RecordingTest, TheFirstTransferThatDiffersAndWhy)
         {"another length", reply, R"("pipe":"PIPE01","size":5,"bytes":"E4 47 44 30 00")", 2, "another length"},
         {"bytes not recorded: the lengths decide", reply, R"("pipe":"PIPE01","size":4)", 0, ""},
         {"a data block's unrecorded rest", R"("bytes":"53 30 ...")", R"("bytes":"53 30 31 ...")", 0, ""},
-        {"events differ", R"("summary":"open PIPE00")", R"("summary":"dropped")", 0, ""},
+        {"events differ", R"("summary":"library started")", R"("summary":"dropped")", 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,208 @@
+#include "sim/replay/ReplayScript.h"
+
+#include "link/PrinterProtocol.h"
+#include "sim/model/DeviceEvents.h"
+#include "sim/replay/RecordingCompare.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace korvel::sim {
+namespace {
+
+// How the record writes a write that the pipe did not take (its summary's start).
+constexpr std::string_view kNotAccepted = "not accepted";
+constexpr std::string_view kRefused = "refused";
+
+std::uint64_t Gap(std::uint64_t from, std::uint64_t to)
+{
+    return to > from ? to - from : 0;
+}
+
+RecordedStep ActualWrite(const std::uint8_t* bytes, std::size_t size, std::uint64_t nowMs)
+{
+    RecordedStep step;
+    step.timeMs = nowMs;
+    step.pipe = protocol::kWritePipeName;
+    step.size = size;
+    const std::size_t shown = std::min(size, kTraceShownBytes);
+    step.bytes = TraceBytes{{bytes, bytes + shown}, shown < size};
+    step.summary = "sent by the tool";
+    return step;
+}
+
+}  // namespace
+
+std::uint64_t TimingToleranceMs(std::uint64_t recordedGapMs)
+{
+    return 2000 + recordedGapMs / 4;
+}
+
+ReplayScript::ReplayScript(const Recording& recording, AfterMismatch after, Report report)
+    : after_(after), report_(std::move(report))
+{
+    const auto first = std::find_if(recording.steps.begin(), recording.steps.end(),
+                                    [](const RecordedStep& step) { return !step.event; });
+    printer_ = first != recording.steps.end() ? first->printer : 0;
+    for (const RecordedStep& step : recording.steps) {
+        if (step.printer == printer_) {
+            steps_.push_back(step);
+            transferCount_ += step.event ? 0 : 1;
+        }
+    }
+    anchorRecordedMs_ = steps_.empty() ? 0 : steps_.front().timeMs;
+}
+
+void ReplayScript::Anchor(std::uint64_t localMs, std::uint64_t recordedMs)
+{
+    anchorLocalMs_ = localMs;
+    anchorRecordedMs_ = recordedMs;
+}
+
+std::vector<ScriptedEvent> ReplayScript::DueEvents(std::uint64_t nowMs, bool beforeWrite)
+{
+    if (!anchorLocalMs_) {
+        anchorLocalMs_ = nowMs;
+    }
+    std::vector<ScriptedEvent> events;
+    while (!left_ && next_ < steps_.size() && steps_[next_].event) {
+        const RecordedStep& step = steps_[next_];
+        const std::uint64_t dueMs = *anchorLocalMs_ + Gap(anchorRecordedMs_, step.timeMs);
+        if (!beforeWrite && nowMs < dueMs) {
+            break;
+        }
+        if (const auto event = ParseDeviceEvent(step.summary)) {
+            events.push_back(*event);
+            // What a person did to the printer: the tool's pace is not timed across it.
+            lastWrite_.reset();
+        } else if (IsPipeOpening(step.summary)) {
+            // A new operation, or the pipes again after a restart: the pause before is not the tool's own.
+            lastWrite_.reset();
+        }
+        Anchor(std::min(nowMs, dueMs), step.timeMs);
+        ++next_;
+    }
+    return events;
+}
+
+ScriptedWrite ReplayScript::Write(const std::uint8_t* bytes, std::size_t size, std::uint64_t nowMs)
+{
+    if (!anchorLocalMs_) {
+        anchorLocalMs_ = nowMs;
+    }
+    const RecordedStep actual = ActualWrite(bytes, size, nowMs);
+    if (left_) {
+        return Leave();
+    }
+    ++transferNumber_;
+    if (next_ >= steps_.size()) {
+        Differ(nullptr, &actual, "a transfer more than recorded");
+        return Leave();
+    }
+    const RecordedStep& expected = steps_[next_];
+    if (std::string why = TransferDifference(expected, actual); !why.empty()) {
+        Differ(&expected, &actual, why);
+        return Leave();
+    }
+    if (lastWrite_) {
+        const std::uint64_t recordedGap = Gap(lastWrite_->recordedMs, expected.timeMs);
+        const std::uint64_t actualGap = Gap(lastWrite_->localMs, nowMs);
+        const std::uint64_t off = actualGap > recordedGap ? actualGap - recordedGap : recordedGap - actualGap;
+        if (off > TimingToleranceMs(recordedGap)) {
+            // The bytes still match, so the printer goes on as recorded.
+            Differ(&expected, &actual,
+                   std::string(actualGap > recordedGap ? "later" : "earlier")
+                       + " than recorded: " + std::to_string(actualGap) + " ms after the last write, recorded "
+                       + std::to_string(recordedGap) + " ms");
+        }
+    }
+    lastWrite_ = Timing{nowMs, expected.timeMs};
+    Anchor(nowMs, expected.timeMs);
+    ++next_;
+
+    ScriptedWrite scripted;
+    if (expected.summary.starts_with(kNotAccepted)) {
+        scripted.outcome = ScriptedWrite::Outcome::NotAccepted;
+    } else if (expected.summary.starts_with(kRefused)) {
+        scripted.outcome = ScriptedWrite::Outcome::Stalled;
+    } else {
+        TakeReplies(expected.timeMs, nowMs, scripted);
+        if (left_) {
+            return Leave();
+        }
+        scripted.restartMs = RecordedRestartMs(expected.timeMs);
+    }
+    return scripted;
+}
+
+void ReplayScript::TakeReplies(std::uint64_t writeMs, std::uint64_t nowMs, ScriptedWrite& scripted)
+{
+    while (next_ < steps_.size() && !steps_[next_].event && steps_[next_].pipe == protocol::kReadPipeName) {
+        const RecordedStep& reply = steps_[next_];
+        ++transferNumber_;
+        if (!reply.bytes || reply.bytes->cut) {
+            // The printer does not invent what it would have said.
+            Differ(&reply, nullptr, "the recording does not hold this reply's bytes");
+            return;
+        }
+        scripted.replies.push_back(reply.bytes->bytes);
+        Anchor(nowMs + Gap(writeMs, reply.timeMs), reply.timeMs);
+        ++next_;
+    }
+}
+
+std::optional<std::uint32_t> ReplayScript::RecordedRestartMs(std::uint64_t writeMs) const
+{
+    for (std::size_t at = next_; at < steps_.size() && steps_[at].event; ++at) {
+        if (steps_[at].summary.starts_with(kRestartedEvent)) {
+            return static_cast<std::uint32_t>(std::min<std::uint64_t>(Gap(writeMs, steps_[at].timeMs), UINT32_MAX));
+        }
+    }
+    return std::nullopt;
+}
+
+void ReplayScript::Differ(const RecordedStep* expected, const RecordedStep* actual, const std::string& why)
+{
+    const bool timing = expected != nullptr && actual != nullptr && TransferDifference(*expected, *actual).empty();
+    if (!timing) {
+        left_ = true;
+    }
+    if (differed_) {
+        return;
+    }
+    differed_ = true;
+    const Difference difference{.transfer = transferNumber_, .expected = expected, .actual = actual, .why = why};
+    std::string text = "replay: " + DifferenceText(difference, 0);
+    if (!timing) {
+        text += after_ == AfterMismatch::Stop ? "  the printer leaves the bus\n"
+                                              : "  the printer answers on its own from here\n";
+    }
+    report_(text);
+}
+
+ScriptedWrite ReplayScript::Leave() const
+{
+    ScriptedWrite scripted;
+    scripted.outcome =
+        after_ == AfterMismatch::Stop ? ScriptedWrite::Outcome::Gone : ScriptedWrite::Outcome::Unscripted;
+    return scripted;
+}
+
+void ReplayScript::Finish(std::uint64_t nowMs)
+{
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    const auto rest = std::find_if(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(),
+                                   [](const RecordedStep& step) { return !step.event; });
+    if (left_ || rest == steps_.end()) {
+        next_ = left_ ? next_ : steps_.size();
+        return;
+    }
+    static_cast<void>(nowMs);
+    transferNumber_ += 1;
+    Differ(&*rest, nullptr, "the session ended before the recording did");
+}
+
+}  // namespace korvel::sim
