@@ -51,6 +51,10 @@ int main(int argc, char** argv)
     StopSignals signals;
     SimDaemon daemon(*parsed.options, clock);
     std::string error;
+    if (!daemon.LoadReplay(error)) {
+        std::cerr << "korvel-printer-sim: " << error << "\n";
+        return 2;
+    }
     if (!daemon.Start(error)) {
         std::cerr << "korvel-printer-sim: " << error << "\n";
         return 1;

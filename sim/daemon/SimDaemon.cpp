@@ -50,15 +50,15 @@ bool SimDaemon::Start(std::string& error)
                          entry.protocolError.c_str());
         }
     });
-    if (!options_.replayPath.empty() && !StartReplay(error)) {
-        return false;
-    }
     const std::string path = options_.socketPath.empty() ? DefaultSocketPath() : options_.socketPath;
     return socket_.Listen(path, error);
 }
 
-bool SimDaemon::StartReplay(std::string& error)
+bool SimDaemon::LoadReplay(std::string& error)
 {
+    if (options_.replayPath.empty()) {
+        return true;
+    }
     SimulatedPrinter* printer = bus_.printer(0);
     std::ifstream file(options_.replayPath);
     if (printer == nullptr || !file) {
@@ -85,7 +85,7 @@ std::optional<bool> SimDaemon::FinishReplay()
     if (!replay_) {
         return std::nullopt;
     }
-    replay_->Finish(bus_.record().NowMs());
+    replay_->Finish();
     return replay_->Matched();
 }
 

@@ -34,10 +34,11 @@ public:
     SimDaemon(const SimDaemon&) = delete;
     SimDaemon& operator=(const SimDaemon&) = delete;
 
-    // Opens the record file, reads the recording to play back, and listens;
-    // false with the reason in error.
+    // With --replay, reads the recording printer 0 plays back; false with the
+    // reason (the damaged line) in error. Before Start.
+    bool LoadReplay(std::string& error);
+    // Opens the record file and listens; false with the reason in error.
     bool Start(std::string& error);
-    bool StartReplay(std::string& error);
     // Serves until stopFd becomes readable.
     void Serve(int stopFd);
 

@@ -27,7 +27,7 @@ std::optional<ScriptedEvent> ParseDeviceEvent(std::string_view summary)
     using Kind = ScriptedEvent::Kind;
     // A drop may carry what became of the data in flight: "...; the DATA2 data ended ...".
     const std::string unplugged = std::string(kPipesDroppedEvent) + std::string(kUnpluggedReason);
-    if (summary == unplugged || summary.starts_with(unplugged + ";")) {
+    if (summary == unplugged || summary.starts_with(unplugged + ";") || summary.ends_with(kUsbPrinterLeftEvent)) {
         return ScriptedEvent{Kind::Unplug, 0};
     }
     if (summary == kPluggedInEvent) {

@@ -18,6 +18,8 @@ inline constexpr std::string_view kPrintingStartedEvent = "printing started";
 inline constexpr std::string_view kPrintingStoppedEvent = "printing stopped";
 inline constexpr std::string_view kRestartedEvent = "restarted in ";
 inline constexpr std::string_view kPipeOpenedEvent = "open ";
+// How the USB library's trace closes a pipe whose printer left the bus.
+inline constexpr std::string_view kUsbPrinterLeftEvent = ": the printer left the bus";
 
 // "error 1234 raised", or "error cleared" for 0.
 std::string ErrorCodeEvent(std::uint16_t code);

@@ -10,7 +10,10 @@ void SimulatedPrinter::ApplyScriptedEvents(const std::vector<ScriptedEvent>& eve
     for (const ScriptedEvent& event : events) {
         switch (event.kind) {
         case ScriptedEvent::Kind::Unplug:
-            Unplug();
+            // A printer leaves the bus to restart, too; the restart is already under way.
+            if (!restarting_) {
+                Unplug();
+            }
             break;
         case ScriptedEvent::Kind::Plug:
             Plug();

@@ -164,6 +164,8 @@ std::optional<std::uint32_t> ReplayScript::RecordedRestartMs(std::uint64_t write
 void ReplayScript::Differ(const RecordedStep* expected, const RecordedStep* actual, const std::string& why)
 {
     const bool timing = expected != nullptr && actual != nullptr && TransferDifference(*expected, *actual).empty();
+    // At the end there is no printer left to stop.
+    const bool playing = !finished_;
     if (!timing) {
         left_ = true;
     }
@@ -173,7 +175,7 @@ void ReplayScript::Differ(const RecordedStep* expected, const RecordedStep* actu
     differed_ = true;
     const Difference difference{.transfer = transferNumber_, .expected = expected, .actual = actual, .why = why};
     std::string text = "replay: " + DifferenceText(difference, 0);
-    if (!timing) {
+    if (!timing && playing) {
         text += after_ == AfterMismatch::Stop ? "  the printer leaves the bus\n"
                                               : "  the printer answers on its own from here\n";
     }
@@ -188,7 +190,7 @@ ScriptedWrite ReplayScript::Leave() const
     return scripted;
 }
 
-void ReplayScript::Finish(std::uint64_t nowMs)
+void ReplayScript::Finish()
 {
     if (finished_) {
         return;
@@ -200,8 +202,7 @@ void ReplayScript::Finish(std::uint64_t nowMs)
         next_ = left_ ? next_ : steps_.size();
         return;
     }
-    static_cast<void>(nowMs);
-    transferNumber_ += 1;
+    ++transferNumber_;
     Differ(&*rest, nullptr, "the session ended before the recording did");
 }
 

@@ -41,7 +41,7 @@ public:
     ScriptedWrite Write(const std::uint8_t* bytes, std::size_t size, std::uint64_t nowMs) override;
 
     // The session is over: one that ended before the recording did is a difference.
-    void Finish(std::uint64_t nowMs);
+    void Finish();
     // True when every transfer went as recorded, in time, to the recording's end.
     bool Matched() const { return !differed_ && finished_ && next_ == steps_.size(); }
 

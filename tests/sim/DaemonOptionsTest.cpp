@@ -28,6 +28,7 @@ TEST(DaemonOptionsTest, DefaultsToOnePrinterThatNeedsAnUpdate)
     EXPECT_EQ(options.scenario.typeLetter, 'A');
     EXPECT_EQ(options.scenario.modelCode, 0x5F);
     EXPECT_EQ(options.catalogue.Lookup(kDataKindData2, 0xBEB3), "452C11");
+    EXPECT_EQ(options.afterMismatch, AfterMismatch::Stop) << "a replay stops the printer at a difference";
 }
 
 TEST(DaemonOptionsTest, SetsTheScenario)
@@ -65,6 +66,9 @@ TEST(DaemonOptionsTest, SetsTheScenario)
                                           "stall=DATA3:299008",
                                           "--record",
                                           "r.jsonl",
+                                          "--replay",
+                                          "trace.jsonl",
+                                          "--after-mismatch=strict",
                                           "--ready-fd",
                                           "3",
                                           "--socket",
@@ -94,6 +98,8 @@ TEST(DaemonOptionsTest, SetsTheScenario)
     EXPECT_EQ(s.faults.stallInData->kind, kDataKindData3);
     EXPECT_EQ(s.faults.stallInData->afterBytes, 299008u);
     EXPECT_EQ(options.recordPath, "r.jsonl");
+    EXPECT_EQ(options.replayPath, "trace.jsonl");
+    EXPECT_EQ(options.afterMismatch, AfterMismatch::Strict);
     EXPECT_EQ(options.readyFd, 3);
     EXPECT_EQ(options.socketPath, "/tmp/x.sock");
 }
@@ -145,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{"FaultStallInKindFive", {"--fault", "stall=DATA5:4096"}, "needs KIND:BYTES"},
                       BadOptionCase{"FaultShortReplyZero", {"--fault", "short-reply=0"}, "1 byte or more"},
                       BadOptionCase{"FaultFlagWithValue", {"--fault", "bad-header=1"}, "takes no value"},
-                      BadOptionCase{"EmptySocket", {"--socket="}, "--socket needs a path"}),
+                      BadOptionCase{"EmptySocket", {"--socket="}, "--socket needs a path"},
+                      BadOptionCase{"AfterMismatchUnknown", {"--after-mismatch", "retry"}, "stop or strict"}),
     CaseName());
 
 }  // namespace

@@ -89,7 +89,7 @@ protected:
 
     bool Finish()
     {
-        script->Finish(replaying->host.record().NowMs());
+        script->Finish();
         return script->Matched();
     }
 
@@ -133,6 +133,7 @@ TEST_F(ReplayTest, TheReplyIsTheRecordingsNotThePrintersOwn)
 TEST_F(ReplayTest, AChangedReplyIsWhatTheToolReads)
 {
     Recording recording = Record(Update);
+    // cppcheck-suppress constVariable ; the reply's bytes are changed through it
     for (RecordedStep& step : recording.steps) {
         if (step.summary == "version reply") {
             std::copy_n("450F12", 6, step.bytes->bytes.begin() + 4);
@@ -149,6 +150,7 @@ TEST_F(ReplayTest, AChangedReplyIsWhatTheToolReads)
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_TRUE(AnyContains(reports, "transfer 3: the session ended before the recording did"))
         << ::testing::PrintToString(reports);
+    EXPECT_FALSE(AnyContains(reports, "leaves the bus")) << "nothing is left to stop";
 }
 
 TEST_F(ReplayTest, ADifferentCommandLeavesTheRecordingAtItsTransfer)
