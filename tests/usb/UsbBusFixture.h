@@ -36,6 +36,30 @@ inline bool Eventually(const std::function<bool()>& condition,
     return true;
 }
 
+// The five entry points of a VendorUsbLibrary on a library object, as the
+// shared object's are on its one library; null unbinds them. They are plain
+// function pointers, so one object at a time.
+inline void BindEntryPoints(VendorUsbLibrary& vendor, usb::UsbPrinterLibrary* library)
+{
+    static usb::UsbPrinterLibrary* active = nullptr;
+    active = library;
+    if (library == nullptr) {
+        vendor.SetVenderID = nullptr;
+        vendor.SetProductID = nullptr;
+        vendor.UsbOpenCont = nullptr;
+        vendor.UsbOpenBulk = nullptr;
+        vendor.UsbDeviceIoControl = nullptr;
+        return;
+    }
+    vendor.SetVenderID = [](unsigned short id) { return active->SetVendorId(id); };
+    vendor.SetProductID = [](const unsigned short* ids, int count) { return active->SetProductIds(ids, count); };
+    vendor.UsbOpenCont = [](int index, int) { return active->OpenControl(index); };
+    vendor.UsbOpenBulk = [](const char* name, int index) { return active->OpenBulk(name, index); };
+    vendor.UsbDeviceIoControl = [](int, unsigned int, const void*, unsigned int, void*, unsigned int, unsigned int*) {
+        return 0;
+    };
+}
+
 class UsbBusFixture : public ::testing::Test {
 public:
     static constexpr std::chrono::seconds kSettle{10};
@@ -46,12 +70,7 @@ public:
         if (library) {
             EXPECT_TRUE(library->WaitUntilIdle(kSettle)) << "a pipe still holds its printer";
         }
-        vendor.SetVenderID = nullptr;
-        vendor.SetProductID = nullptr;
-        vendor.UsbOpenCont = nullptr;
-        vendor.UsbOpenBulk = nullptr;
-        vendor.UsbDeviceIoControl = nullptr;
-        active_ = nullptr;
+        BindEntryPoints(vendor, nullptr);
         library.reset();
     }
 
@@ -68,13 +87,7 @@ public:
     {
         options.report = [this](const std::string& line) { problemLines.push_back(line); };
         library = std::make_unique<usb::UsbPrinterLibrary>(std::move(options));
-        active_ = library.get();
-        vendor.SetVenderID = [](unsigned short id) { return active_->SetVendorId(id); };
-        vendor.SetProductID = [](const unsigned short* ids, int count) { return active_->SetProductIds(ids, count); };
-        vendor.UsbOpenCont = [](int index, int) { return active_->OpenControl(index); };
-        vendor.UsbOpenBulk = [](const char* name, int index) { return active_->OpenBulk(name, index); };
-        vendor.UsbDeviceIoControl = [](int, unsigned int, const void*, unsigned int, void*, unsigned int,
-                                       unsigned int*) { return 0; };
+        BindEntryPoints(vendor, library.get());
         channel = std::make_unique<UsbChannel>(vendor, pipes, clock);
         channel->SetIds("1F0C", "52A7");
     }
@@ -102,9 +115,6 @@ public:
     std::unique_ptr<usb::UsbPrinterLibrary> library;
     std::unique_ptr<UsbChannel> channel;
     std::vector<std::string> problemLines;
-
-private:
-    static inline usb::UsbPrinterLibrary* active_ = nullptr;
 };
 
 }  // namespace korvel::testing

@@ -3,6 +3,7 @@
 #include "DeliveredPipeIo.h"
 #include "EmulatedUsbBus.h"
 #include "SharedClock.h"
+#include "UsbBusFixture.h"
 
 #include "FakeToolkit.h"
 #include "TestBlocks.h"
@@ -48,13 +49,7 @@ public:
         options.tracePath = trace;
         options.report = [](const std::string&) {};
         library = std::make_unique<usb::UsbPrinterLibrary>(std::move(options));
-        active_ = library.get();
-        vendor.SetVenderID = [](unsigned short id) { return active_->SetVendorId(id); };
-        vendor.SetProductID = [](const unsigned short* ids, int count) { return active_->SetProductIds(ids, count); };
-        vendor.UsbOpenCont = [](int index, int) { return active_->OpenControl(index); };
-        vendor.UsbOpenBulk = [](const char* name, int index) { return active_->OpenBulk(name, index); };
-        vendor.UsbDeviceIoControl = [](int, unsigned int, const void*, unsigned int, void*, unsigned int,
-                                       unsigned int*) { return 0; };
+        BindEntryPoints(vendor, library.get());
 
         FakeToolkit toolkit;
         auto dialog =
@@ -77,7 +72,7 @@ public:
         if (library) {
             EXPECT_TRUE(library->WaitUntilIdle(std::chrono::seconds(10)));
         }
-        active_ = nullptr;
+        BindEntryPoints(vendor, nullptr);
         library.reset();
     }
 
@@ -97,9 +92,6 @@ public:
     VendorUsbLibrary vendor;
     std::unique_ptr<usb::UsbPrinterLibrary> library;
     std::string tracePath;
-
-private:
-    static inline usb::UsbPrinterLibrary* active_ = nullptr;
 };
 
 TEST_F(UsbReplayTest, ATraceOfTheUsbLibraryReplaysToTheSameMessages)
