@@ -6,9 +6,12 @@ compiles, so build trees and generated code never count and a new folder counts
 as soon as its files are built. Their compile commands are merged into one
 database that both analysers read.
 
-clang-tidy remembers each file it found clean, by a hash of the file as the
-preprocessor sees it (every header included), its compile command and the
-configuration, so a later run checks only what changed.
+clang-tidy remembers each file it found clean, by a hash of its compile
+command, the configuration, clang-tidy's version and the content of the file and
+of every header it includes (ninja's record of the compiler's dependency output,
+or the preprocessed text where the build has not compiled the file as it is), so
+a later run checks only what changed. The memory is in the analysis folder of
+the build tree: a clean clone checks every file.
 """
 import argparse
 import concurrent.futures
@@ -19,6 +22,7 @@ import re
 import shlex
 import subprocess
 import sys
+import threading
 
 CLANG_TIDY = "clang-tidy-14"
 
@@ -46,8 +50,10 @@ def header_filter(root, excluded):
 
 
 def merge(root, excluded, databases, target):
+    """The merged database's entries, and for each file the build tree it came from."""
     own = own_files(root, excluded)
     chosen = {}
+    builds = {}
     for database in databases:
         with open(database, encoding="utf-8") as stream:
             for entry in json.load(stream):
@@ -55,15 +61,83 @@ def merge(root, excluded, databases, target):
                 if path in own and path not in chosen:
                     entry["file"] = path
                     chosen[path] = entry
+                    builds[path] = os.path.dirname(os.path.abspath(database))
     with open(target, "w", encoding="utf-8") as stream:
         json.dump([chosen[path] for path in sorted(chosen)], stream, indent=1)
-    return [chosen[path] for path in sorted(chosen)]
+    return [chosen[path] for path in sorted(chosen)], builds
+
+
+def ninja_deps(build):
+    """{object file: the files it was compiled from} as ninja recorded them from the
+    compiler's dependency output; empty where ninja has no record."""
+    result = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    deps = {}
+    files = None
+    for line in result.stdout.splitlines() if result.returncode == 0 else []:
+        if line.startswith(" "):
+            if files is not None:
+                files.append(os.path.normpath(os.path.join(build, line.strip())))
+        elif ": #deps " in line:
+            files = deps.setdefault(os.path.normpath(os.path.join(build, line.split(": #deps ")[0])), [])
+    return deps
+
+
+def command_words(entry):
+    return entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+
+
+def object_file(entry):
+    words = command_words(entry)
+    for index, word in enumerate(words[:-1]):
+        if word == "-o":
+            return os.path.normpath(os.path.join(entry["directory"], words[index + 1]))
+    return None
+
+
+def mtime(path):
+    try:
+        return os.stat(path).st_mtime_ns
+    except OSError:
+        return None
+
+
+def compiled_inputs(entry, deps):
+    """The source and every header the build compiled it with, or None when the
+    object is missing or older than one of them (the record may be out of date)."""
+    target = object_file(entry)
+    inputs = deps.get(target) if target else None
+    if not inputs:
+        return None
+    built = mtime(target)
+    for path in inputs + [entry["file"]]:
+        changed = mtime(path)
+        if built is None or changed is None or changed > built:
+            return None
+    return sorted(set(inputs + [entry["file"]]))
+
+
+class ContentHashes:
+    """Each file's hash, read once however many translation units include it."""
+
+    def __init__(self):
+        self._known = {}
+        self._lock = threading.Lock()
+
+    def __call__(self, path):
+        with self._lock:
+            if path in self._known:
+                return self._known[path]
+        with open(path, "rb") as stream:
+            digest = hashlib.sha256(stream.read()).digest()
+        with self._lock:
+            self._known[path] = digest
+        return digest
 
 
 def preprocessed(entry):
     """The translation unit as the preprocessor sees it, comments and line
     markers kept (a NOLINT is a comment), or None when that fails."""
-    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    words = command_words(entry)
     command = []
     skip = False
     for word in words:
@@ -77,17 +151,29 @@ def preprocessed(entry):
     return result.stdout if result.returncode == 0 else None
 
 
-def tidy(entry, database_dir, header_filter, config, cache_dir):
-    path = entry["file"]
+def inputs_digest(entry, deps, hashes):
+    """A hash of everything clang-tidy reads for this file, or None when it cannot be known."""
+    inputs = compiled_inputs(entry, deps)
+    if inputs is not None:
+        digest = hashlib.sha256(b"inputs")
+        for path in inputs:
+            digest.update(path.encode() + b"\0" + hashes(path))
+        return digest.digest()
     source = preprocessed(entry)
+    return None if source is None else hashlib.sha256(b"preprocessed\0" + source).digest()
+
+
+def tidy(entry, deps, hashes, database_dir, header_filter, config, cache_dir):
+    path = entry["file"]
+    inputs = inputs_digest(entry, deps, hashes)
     key = None
-    if source is not None:
+    if inputs is not None:
         digest = hashlib.sha256()
-        for part in (config, header_filter.encode(), json.dumps(entry, sort_keys=True).encode(), source):
+        for part in (config, header_filter.encode(), json.dumps(entry, sort_keys=True).encode(), inputs):
             digest.update(hashlib.sha256(part).digest())
         key = os.path.join(cache_dir, digest.hexdigest())
         if os.path.exists(key):
-            return path, True, ""
+            return path, True, "", False
     result = subprocess.run([CLANG_TIDY, "-p", database_dir, "--quiet", "--header-filter=" + header_filter, path],
                             capture_output=True, text=True)
     findings = [line for line in (result.stdout + result.stderr).splitlines()
@@ -95,7 +181,7 @@ def tidy(entry, database_dir, header_filter, config, cache_dir):
     clean = result.returncode == 0 and not findings
     if clean and key is not None:
         open(key, "w", encoding="utf-8").close()
-    return path, clean, "\n".join(findings) if findings else result.stdout + result.stderr
+    return path, clean, "\n".join(findings) if findings else result.stdout + result.stderr, True
 
 
 def main():
@@ -106,8 +192,12 @@ def main():
     parser.add_argument("databases", nargs="+")
     args = parser.parse_args()
 
-    entries = merge(args.root, args.exclude, args.databases, os.path.join(args.out, "compile_commands.json"))
+    entries, builds = merge(args.root, args.exclude, args.databases, os.path.join(args.out, "compile_commands.json"))
     print(f"static-analysis: {len(entries)} own source files")
+    deps = {}
+    for build in sorted(set(builds.values())):
+        deps.update(ninja_deps(build))
+    hashes = ContentHashes()
 
     headers = header_filter(args.root, args.exclude)
     cache_dir = os.path.join(args.out, "clang-tidy-clean")
@@ -115,13 +205,16 @@ def main():
     with open(os.path.join(args.root, ".clang-tidy"), "rb") as stream:
         config = stream.read() + subprocess.run([CLANG_TIDY, "--version"], capture_output=True).stdout
     failed = 0
+    checked = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        jobs = [pool.submit(tidy, entry, args.out, headers, config, cache_dir) for entry in entries]
+        jobs = [pool.submit(tidy, entry, deps, hashes, args.out, headers, config, cache_dir) for entry in entries]
         for job in concurrent.futures.as_completed(jobs):
-            path, clean, report = job.result()
+            path, clean, report, ran = job.result()
+            checked += ran
             if not clean:
                 failed += 1
                 print(f"{os.path.relpath(path, args.root)}:\n{report}", file=sys.stderr)
+    print(f"static-analysis: clang-tidy checked {checked} of {len(entries)} file(s); the rest are unchanged since found clean")
     if failed:
         print(f"static-analysis: clang-tidy found the above in {failed} file(s)", file=sys.stderr)
         return 1

@@ -39,21 +39,30 @@ fail() {
   exit 1
 }
 
+# A display of the test's own. Xvfb's lock file, /tmp/.X<n>-lock, is shared by
+# every namespace on the machine: the display is ours once that file names our
+# Xvfb, so tests side by side never meet on one display.
 start_display() {
-  local display
+  local display lock
   for _ in $(seq 20); do
     display=$((100 + RANDOM % 800))
-    [[ -e "/tmp/.X11-unix/X$display" || -e "/tmp/.X$display-lock" ]] && continue
+    lock="/tmp/.X$display-lock"
+    [[ -e "$lock" ]] && continue
     Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$display"
-    for _ in $(seq 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
+    for _ in $(seq 100); do
       kill -0 "$XVFB_PID" 2>/dev/null || break
+      if [[ "$({ tr -d ' \n' <"$lock"; } 2>/dev/null)" == "$XVFB_PID" ]] && xdpyinfo >/dev/null 2>&1; then
+        return 0
+      fi
       sleep 0.1
     done
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
   done
-  fail "no X display could be started"
+  fail "no X display could be started: $(cat "$WORK/xvfb.log")"
 }
 
 # start_sim [daemon options...]: returns once the socket accepts connections.
