@@ -59,6 +59,20 @@ void ReplayScript::Anchor(std::uint64_t localMs, std::uint64_t recordedMs)
     anchorRecordedMs_ = recordedMs;
 }
 
+std::optional<ScriptedEvent> ReplayScript::PassEvent(const RecordedStep& step, std::uint64_t localMs)
+{
+    const auto event = ParseDeviceEvent(step.summary);
+    if (event || IsPipeOpening(step.summary)) {
+        // What a person did to the printer, or a new opening of the pipes (a new
+        // operation, or the pipes again after a restart): the pause before it is
+        // not the tool's own, so its pace is not timed across it.
+        lastWrite_.reset();
+    }
+    Anchor(localMs, step.timeMs);
+    ++next_;
+    return event;
+}
+
 std::vector<ScriptedEvent> ReplayScript::DueEvents(std::uint64_t nowMs, bool beforeWrite)
 {
     if (!anchorLocalMs_) {
@@ -66,21 +80,13 @@ std::vector<ScriptedEvent> ReplayScript::DueEvents(std::uint64_t nowMs, bool bef
     }
     std::vector<ScriptedEvent> events;
     while (!left_ && next_ < steps_.size() && steps_[next_].event) {
-        const RecordedStep& step = steps_[next_];
-        const std::uint64_t dueMs = *anchorLocalMs_ + Gap(anchorRecordedMs_, step.timeMs);
+        const std::uint64_t dueMs = *anchorLocalMs_ + Gap(anchorRecordedMs_, steps_[next_].timeMs);
         if (!beforeWrite && nowMs < dueMs) {
             break;
         }
-        if (const auto event = ParseDeviceEvent(step.summary)) {
+        if (const auto event = PassEvent(steps_[next_], std::min(nowMs, dueMs))) {
             events.push_back(*event);
-            // What a person did to the printer: the tool's pace is not timed across it.
-            lastWrite_.reset();
-        } else if (IsPipeOpening(step.summary)) {
-            // A new operation, or the pipes again after a restart: the pause before is not the tool's own.
-            lastWrite_.reset();
         }
-        Anchor(std::min(nowMs, dueMs), step.timeMs);
-        ++next_;
     }
     return events;
 }
@@ -92,6 +98,12 @@ ScriptedWrite ReplayScript::Write(const std::uint8_t* bytes, std::size_t size, s
     }
     const RecordedStep actual = ActualWrite(bytes, size, nowMs);
     if (left_) {
+        return Leave();
+    }
+    // A USB trace's lines come from several threads: a reply may stand before
+    // the command it answers, and another pipe's line between the two.
+    ScriptedWrite scripted;
+    if (!TakeReplies(std::nullopt, nowMs, scripted)) {
         return Leave();
     }
     ++transferNumber_;
@@ -120,35 +132,45 @@ ScriptedWrite ReplayScript::Write(const std::uint8_t* bytes, std::size_t size, s
     Anchor(nowMs, expected.timeMs);
     ++next_;
 
-    ScriptedWrite scripted;
+    const std::uint64_t writeMs = expected.timeMs;
     if (expected.summary.starts_with(kNotAccepted)) {
         scripted.outcome = ScriptedWrite::Outcome::NotAccepted;
     } else if (expected.summary.starts_with(kRefused)) {
         scripted.outcome = ScriptedWrite::Outcome::Stalled;
     } else {
-        TakeReplies(expected.timeMs, nowMs, scripted);
-        if (left_) {
+        scripted.restartMs = RecordedRestartMs(writeMs);
+        if (!TakeReplies(writeMs, nowMs, scripted)) {
             return Leave();
         }
-        scripted.restartMs = RecordedRestartMs(expected.timeMs);
     }
     return scripted;
 }
 
-void ReplayScript::TakeReplies(std::uint64_t writeMs, std::uint64_t nowMs, ScriptedWrite& scripted)
+bool ReplayScript::TakeReplies(std::optional<std::uint64_t> writeMs, std::uint64_t nowMs, ScriptedWrite& scripted)
 {
-    while (next_ < steps_.size() && !steps_[next_].event && steps_[next_].pipe == protocol::kReadPipeName) {
-        const RecordedStep& reply = steps_[next_];
-        ++transferNumber_;
-        if (!reply.bytes || reply.bytes->cut) {
-            // The printer does not invent what it would have said.
-            Differ(&reply, nullptr, "the recording does not hold this reply's bytes");
-            return;
+    for (std::size_t at = next_; at < steps_.size(); ++at) {
+        const RecordedStep& step = steps_[at];
+        if (step.event && !ParseDeviceEvent(step.summary)) {
+            continue;  // a line of another pipe's; passed only when a reply follows
         }
-        scripted.replies.push_back(reply.bytes->bytes);
-        Anchor(nowMs + Gap(writeMs, reply.timeMs), reply.timeMs);
+        if (step.event || step.pipe != protocol::kReadPipeName) {
+            return true;
+        }
+        // The lines up to the reply.
+        while (next_ < at) {
+            PassEvent(steps_[next_], nowMs);
+        }
+        ++transferNumber_;
+        if (!step.bytes || step.bytes->cut) {
+            // The printer does not invent what it would have said.
+            Differ(&step, nullptr, "the recording does not hold this reply's bytes");
+            return false;
+        }
+        scripted.replies.push_back(step.bytes->bytes);
+        Anchor(writeMs ? nowMs + Gap(*writeMs, step.timeMs) : nowMs, step.timeMs);
         ++next_;
     }
+    return true;
 }
 
 std::optional<std::uint32_t> ReplayScript::RecordedRestartMs(std::uint64_t writeMs) const

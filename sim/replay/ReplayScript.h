@@ -48,8 +48,12 @@ public:
 private:
     ScriptedWrite Leave() const;
     void Differ(const RecordedStep* expected, const RecordedStep* actual, const std::string& why);
-    // From the step after a write: the replies it gives, and the restart it causes.
-    void TakeReplies(std::uint64_t writeMs, std::uint64_t nowMs, ScriptedWrite& scripted);
+    // The replies recorded from the next step on, before the next write or
+    // device event (writeMs: the write they answer, when it came first); false
+    // when one is not held whole, which leaves the recording.
+    bool TakeReplies(std::optional<std::uint64_t> writeMs, std::uint64_t nowMs, ScriptedWrite& scripted);
+    // Plays an event line: the device event it records, if any.
+    std::optional<ScriptedEvent> PassEvent(const RecordedStep& step, std::uint64_t localMs);
     std::optional<std::uint32_t> RecordedRestartMs(std::uint64_t writeMs) const;
     void Anchor(std::uint64_t localMs, std::uint64_t recordedMs);
 

@@ -8,6 +8,7 @@
 #include "sim/replay/ReplayScript.h"
 #include "tests/support/TextMatch.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -128,6 +129,32 @@ TEST_F(ReplayTest, TheReplyIsTheRecordingsNotThePrintersOwn)
     ASSERT_TRUE(replay.channel.Open());
     EXPECT_EQ(Data1Text(replay), "450F12") << "the replaying printer itself holds 450C12";
     EXPECT_TRUE(Finish());
+}
+
+// A USB trace's lines come from several threads: a reply may be written before
+// the command it answers, and another pipe's line between the two.
+TEST_F(ReplayTest, LinesOfSeveralThreadsStillPlayInOrder)
+{
+    Recording recording = Record(Update);
+    auto& steps = recording.steps;
+    const auto next = [&steps](const std::string& summary, std::vector<RecordedStep>::iterator from) {
+        const auto found =
+            std::find_if(from, steps.end(), [&summary](const RecordedStep& s) { return s.summary == summary; });
+        EXPECT_NE(found, steps.end()) << summary;
+        return found;
+    };
+    const auto firstRequest = next("version request", steps.begin());
+    std::iter_swap(firstRequest, next("version reply", firstRequest));
+    RecordedStep otherPipe;
+    otherPipe.event = true;
+    otherPipe.summary = "claimed interface 0: LIBUSB_SUCCESS";
+    const auto secondRequest = next("version request", next("version request", steps.begin()) + 1);
+    otherPipe.timeMs = secondRequest->timeMs;
+    steps.insert(secondRequest + 1, otherPipe);
+
+    InProcessSession& replay = Follow(recording);
+    EXPECT_EQ(Update(replay), recorded);
+    EXPECT_TRUE(Finish()) << ::testing::PrintToString(reports);
 }
 
 TEST_F(ReplayTest, AChangedReplyIsWhatTheToolReads)
