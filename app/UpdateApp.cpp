@@ -10,12 +10,14 @@
 #include "platform/ArgumentVector.h"
 #include "platform/Clock.h"
 #include "platform/PipeIo.h"
+#include "translations/Translations.h"
 #include "ui/qt/QtToolkit.h"
 #include "workflow/StartupInputs.h"
 #include "workflow/UpdateDialog.h"
 
 #include <QApplication>
 #include <csignal>
+#include <memory>
 
 namespace korvel {
 namespace {
@@ -41,7 +43,9 @@ int UpdateApp::Run(int argc, char** argv)
     const ArgumentVector arguments(argc, argv);
     QApplication application(argc, argv);
     // Lets the desktop match the window to its entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("korvel-update"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.korvel_update.KorvelUpdate"));
+    // Before any window: every text a person reads comes in the environment's language.
+    const std::unique_ptr<Translations> translations = Translations::FromEnvironment();
     QtToolkit toolkit;
 
     if (!BindVendorLibrary(vendorLibrary_, toolkit)) {

@@ -3,13 +3,16 @@
 
 #include "ui/ControlIds.h"
 #include "ui/StringTable.h"
+#include "ui/TranslateNoop.h"
 
 #include <array>
 
 namespace korvel {
 namespace {
 
-constexpr std::string_view kDialogFont = "MS Sans Serif";
+// Translated like a text: a language whose glyphs the face lacks names one that
+// has them, and the dialog units, measured from it, grow to fit its lines.
+constexpr std::string_view kDialogFont = KORVEL_TRANSLATE_NOOP("DialogFont", "MS Sans Serif");
 constexpr int kDialogFontPoints = 8;
 
 constexpr DialogControl Label(std::string_view text, int x, int y, int width, int height)
@@ -35,7 +38,7 @@ constexpr std::array kAboutControls{
     DialogControl{kNoControlId, ControlKind::Icon, "", 11, 17, 0, 0},
     DialogControl{kNoControlId,
                   ControlKind::StaticText,
-                  "KORVEL QL-7 Update Tool\nVersion 1.30",
+                  KORVEL_TRANSLATE_NOOP("AboutBox", "KORVEL QL-7 Update Tool\nVersion 1.30"),
                   40,
                   10,
                   151,
@@ -43,7 +46,14 @@ constexpr std::array kAboutControls{
                   {.alignment = TextAlignment::Centre, .noPrefix = true}},
     DialogControl{
         dlg::kAboutDetail, ControlKind::StaticText, "", 37, 32, 151, 32, {.alignment = TextAlignment::Centre}},
-    DialogControl{dlg::kAboutOk, ControlKind::PushButton, "OK", 194, 7, 50, 14, {.defaultButton = true}},
+    DialogControl{dlg::kAboutOk,
+                  ControlKind::PushButton,
+                  KORVEL_TRANSLATE_NOOP("AboutBox", "OK"),
+                  194,
+                  7,
+                  50,
+                  14,
+                  {.defaultButton = true}},
 };
 
 // ---- Template 102: the main window -----------------------------------------
@@ -54,9 +64,9 @@ constexpr int kVersionX = 104;
 constexpr int kChecksumX = 175;
 
 constexpr std::array kMainControls{
-    Label("Download Ver.1.30", 14, 11, 129, 8),
-    CentredLabel("Version", kVersionX, 17, 50, 8),
-    CentredLabel("Check sum", kChecksumX, 17, 50, 8),
+    Label(KORVEL_TRANSLATE_NOOP("MainWindow", "Download Ver.1.30"), 14, 11, 129, 8),
+    CentredLabel(KORVEL_TRANSLATE_NOOP("MainWindow", "Version"), kVersionX, 17, 50, 8),
+    CentredLabel(KORVEL_TRANSLATE_NOOP("MainWindow", "Check sum"), kChecksumX, 17, 50, 8),
 
     // What the package installs.
     Label("DATA1(M)", kLabelX, 29, 68, 8),
@@ -77,8 +87,8 @@ constexpr std::array kMainControls{
     ValueField(ctl::kPackageChecksum[3], kChecksumX, 71),
 
     // What the printer holds.
-    Label("Data in Printer", 14, 88, 129, 8),
-    Label("Before", 21, 100, 72, 8),
+    Label(KORVEL_TRANSLATE_NOOP("MainWindow", "Data in Printer"), 14, 88, 129, 8),
+    Label(KORVEL_TRANSLATE_NOOP("MainWindow", "Before"), 21, 100, 72, 8),
     Label("DATA1(M)", kLabelX, 114, 68, 8),
     Label(":", kColonX, 114, 8, 8),
     ValueField(ctl::kBeforeVersion[0], kVersionX, 114),
@@ -96,7 +106,7 @@ constexpr std::array kMainControls{
     ValueField(ctl::kBeforeVersion[3], kVersionX, 156),
     ValueField(ctl::kBeforeChecksum[3], kChecksumX, 156),
 
-    Label("After", 21, 172, 72, 8),
+    Label(KORVEL_TRANSLATE_NOOP("MainWindow", "After"), 21, 172, 72, 8),
     Label("DATA1(M)", kLabelX, 186, 68, 8),
     Label(":", kColonX, 186, 8, 8),
     ValueField(ctl::kAfterVersion[0], kVersionX, 186),
@@ -116,7 +126,7 @@ constexpr std::array kMainControls{
 
     DialogControl{ctl::kDownloadButton,
                   ControlKind::PushButton,
-                  "Download",
+                  KORVEL_TRANSLATE_NOOP("MainWindow", "Download"),
                   101,
                   246,
                   52,
@@ -135,7 +145,7 @@ constexpr std::array kProgressControls{
     // Present but hidden: the user cannot cancel the work.
     DialogControl{ctl::kProgressCancel,
                   ControlKind::PushButton,
-                  "Cancel",
+                  KORVEL_TRANSLATE_NOOP("ProgressWindow", "Cancel"),
                   63,
                   59,
                   50,
@@ -143,7 +153,9 @@ constexpr std::array kProgressControls{
                   {.defaultButton = true, .hidden = true}},
 };
 
-constexpr DialogTemplate kAbout{dlg::kAboutTemplate, "About", kDialogFont, kDialogFontPoints, 251, 71, kAboutControls};
+constexpr DialogTemplate kAbout{
+    dlg::kAboutTemplate, KORVEL_TRANSLATE_NOOP("AboutBox", "About"), kDialogFont, kDialogFontPoints, 251, 71,
+    kAboutControls};
 constexpr DialogTemplate kMain{dlg::kMainTemplate, kMainWindowCaption, kDialogFont, kDialogFontPoints, 258, 276,
                                kMainControls};
 // The caption comes from the string table when the window opens.

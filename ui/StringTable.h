@@ -2,7 +2,10 @@
 // stand outside the numbered table.
 #pragma once
 
+#include "ui/TranslateNoop.h"
+
 #include <array>
+#include <span>
 #include <string>
 
 namespace korvel {
@@ -45,14 +48,22 @@ inline constexpr int kFailedTurnOffOn = 2031;
 // The text of a string id; empty for an id the table does not hold.
 std::string LoadString(int id);
 
+struct StringTableEntry {
+    int id;
+    const char* text;
+};
+
+// The whole table, in id order: what a translation of a shown text is made of.
+std::span<const StringTableEntry> StringTableEntries();
+
 namespace caption {
-inline constexpr const char* kError = "Error";
-inline constexpr const char* kVersionCheck = "Version Check";
-inline constexpr const char* kVersionChanged = "FW Version Changed.";
-inline constexpr const char* kSuccess = "Success!";
+inline constexpr const char* kError = KORVEL_TRANSLATE_NOOP("MessageBox", "Error");
+inline constexpr const char* kVersionCheck = KORVEL_TRANSLATE_NOOP("MessageBox", "Version Check");
+inline constexpr const char* kVersionChanged = KORVEL_TRANSLATE_NOOP("MessageBox", "FW Version Changed.");
+inline constexpr const char* kSuccess = KORVEL_TRANSLATE_NOOP("MessageBox", "Success!");
 }  // namespace caption
 
-inline constexpr const char* kLibraryNotFoundText = "PrnChan.dll Not Found";
-inline constexpr const char* kMainWindowCaption = "KORVEL QL-7 Update Tool";
+inline constexpr const char* kLibraryNotFoundText = KORVEL_TRANSLATE_NOOP("MessageBox", "PrnChan.dll Not Found");
+inline constexpr const char* kMainWindowCaption = KORVEL_TRANSLATE_NOOP("MainWindow", "KORVEL QL-7 Update Tool");
 
 }  // namespace korvel

@@ -1,6 +1,8 @@
 #include "cli/views/ProgressText.h"
 
 #include "cli/views/SafeText.h"
+#include "translations/ShownText.h"
+#include "ui/TranslateNoop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,14 +25,22 @@ namespace {
 
 std::string Times(const ProgressSnapshot& progress, const char* separator)
 {
-    std::string text = FormatDuration(progress.elapsedMs) + " elapsed";
+    std::string text =
+        ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "%1 elapsed"), FormatDuration(progress.elapsedMs));
     if (progress.remainingMs) {
         // Rounded up, as a countdown: "0:00 left" only at the end.
         const std::uint64_t left = std::uint64_t{*progress.remainingMs} + 999;
-        text +=
-            separator + FormatDuration(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UINT32_MAX))) + " left";
+        text += separator
+                + ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "%1 left"),
+                            FormatDuration(static_cast<std::uint32_t>(std::min<std::uint64_t>(left, UINT32_MAX))));
     }
     return text;
+}
+
+// The caption as the reader sees it; escaped first, as the English was written.
+std::string ShownCaption(const ProgressSnapshot& progress)
+{
+    return ShownText(trctx::kStringTable, TerminalSafe(progress.caption));
 }
 
 std::string Percent(int percent)
@@ -44,10 +54,10 @@ std::string Percent(int percent)
 
 std::string ProgressBarLine(const ProgressSnapshot& progress, int width)
 {
-    const std::string caption = TerminalSafe(progress.caption);
+    const std::string caption = ShownCaption(progress);
     const std::string tail = " " + Percent(progress.percent) + "  " + Times(progress, "  ");
     constexpr int kMinBar = 10;
-    const int room = width - static_cast<int>(caption.size() + tail.size()) - 3;  // " [" and "]"
+    const int room = width - static_cast<int>(DisplayWidth(caption) + DisplayWidth(tail)) - 3;  // " [" and "]"
     std::string line = caption;
     if (room >= kMinBar) {
         const int filled = room * progress.percent / 100;
@@ -55,16 +65,15 @@ std::string ProgressBarLine(const ProgressSnapshot& progress, int width)
                 + std::string(static_cast<std::size_t>(room - filled), '.') + "]";
     }
     line += tail;
-    if (width > 0 && line.size() > static_cast<std::size_t>(width)) {
-        line.resize(static_cast<std::size_t>(width));
+    if (width > 0 && DisplayWidth(line) > static_cast<std::size_t>(width)) {
+        line = FitDisplayWidth(line, static_cast<std::size_t>(width));
     }
     return line;
 }
 
 std::string ProgressPlainLine(const ProgressSnapshot& progress)
 {
-    return TerminalSafe(progress.caption) + " " + std::to_string(progress.percent) + "% (" + Times(progress, ", ")
-           + ")";
+    return ShownCaption(progress) + " " + std::to_string(progress.percent) + "% (" + Times(progress, ", ") + ")";
 }
 
 }  // namespace korvel::cli

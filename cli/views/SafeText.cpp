@@ -1,6 +1,9 @@
 #include "cli/views/SafeText.h"
 
+#include "translations/ShownText.h"
+
 #include <cstdio>
+#include <utility>
 
 namespace korvel::cli {
 
@@ -27,6 +30,69 @@ std::string TerminalSafe(const std::string& text)
         }
     }
     return safe;
+}
+
+namespace {
+
+// The code point starting at text[pos] and its length in bytes; a stray byte counts as one.
+std::pair<char32_t, std::size_t> DecodeAt(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1 || pos + length > text.size()) {
+        return {lead, 1};
+    }
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+    }
+    return {code, length};
+}
+
+bool IsWide(char32_t code)
+{
+    return (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF)
+           || (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF)
+           || (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60)
+           || (code >= 0xFFE0 && code <= 0xFFE6);
+}
+
+}  // namespace
+
+std::size_t DisplayWidth(std::string_view text)
+{
+    std::size_t width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto [code, length] = DecodeAt(text, pos);
+        width += IsWide(code) ? 2 : 1;
+        pos += length;
+    }
+    return width;
+}
+
+std::string FitDisplayWidth(const std::string& text, std::size_t columns)
+{
+    std::size_t width = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto [code, length] = DecodeAt(text, pos);
+        const std::size_t next = width + (IsWide(code) ? 2 : 1);
+        if (next > columns) {
+            break;
+        }
+        width = next;
+        pos += length;
+    }
+    return text.substr(0, pos);
+}
+
+std::string ShownLine(const char* english, const std::string& argument)
+{
+    std::string line = ShownText(trctx::kCommandLine, english);
+    if (const std::size_t at = line.find("%1"); at != std::string::npos) {
+        line.replace(at, 2, argument);
+    }
+    return line;
 }
 
 }  // namespace korvel::cli

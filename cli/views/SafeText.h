@@ -2,7 +2,9 @@
 // as the console may print them.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvel::cli {
 
@@ -11,5 +13,12 @@ std::string OneLine(const std::string& text);
 // Bytes that would move the cursor or start a terminal sequence become \xNN;
 // line breaks stay.
 std::string TerminalSafe(const std::string& text);
+
+// Columns a UTF-8 text takes on a terminal: East Asian wide characters two.
+std::size_t DisplayWidth(std::string_view text);
+// The longest start of a UTF-8 text that takes at most columns, whole characters only.
+std::string FitDisplayWidth(const std::string& text, std::size_t columns);
+// english in the reader's language, with "%1" replaced by argument when given.
+std::string ShownLine(const char* english, const std::string& argument = {});
 
 }  // namespace korvel::cli

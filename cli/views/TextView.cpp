@@ -2,7 +2,11 @@
 
 #include "cli/views/ProgressText.h"
 #include "cli/views/SafeText.h"
+#include "translations/ShownText.h"
+#include "ui/TranslateNoop.h"
 
+#include <algorithm>
+#include <array>
 #include <sstream>
 
 namespace korvel::cli {
@@ -12,22 +16,29 @@ constexpr int kKindWidth = 10;
 constexpr int kVersionWidth = 9;
 constexpr int kChecksumWidth = 10;
 
-std::string Cell(const std::string& text, int width)
+// Padded by the columns it takes: a translated heading may be wider than its bytes say.
+std::string Padded(std::string cell, int width)
 {
-    std::string cell = text.empty() ? "-" : TerminalSafe(text);
-    if (cell.size() < static_cast<std::size_t>(width)) {
-        cell.resize(static_cast<std::size_t>(width), ' ');
+    const std::size_t columns = DisplayWidth(cell);
+    if (columns < static_cast<std::size_t>(width)) {
+        cell.append(static_cast<std::size_t>(width) - columns, ' ');
     } else {
         cell += ' ';
     }
     return cell;
 }
 
+std::string Cell(const std::string& text, int width)
+{
+    return Padded(text.empty() ? "-" : TerminalSafe(text), width);
+}
+
 // Caption on its own line, then the text indented below it.
 std::string MessageLines(const std::string& caption, const std::string& text)
 {
-    std::string lines = TerminalSafe(caption) + "\n";
-    std::istringstream body(TerminalSafe(text));
+    // Escaped first: the translation matches the English the workflow wrote.
+    std::string lines = ShownText(trctx::kMessageBox, TerminalSafe(caption)) + "\n";
+    std::istringstream body(ShownMessage(TerminalSafe(text)));
     for (std::string line; std::getline(body, line);) {
         lines += "  " + line + "\n";
     }
@@ -104,7 +115,8 @@ void TextView::ShowStageMessage(const ProgressSnapshot& progress)
         return;
     }
     shownMessage_ = progress.message;
-    WriteAbove(out_, TerminalSafe(progress.caption) + ": " + TerminalSafe(OneLine(progress.message)) + "\n");
+    WriteAbove(out_, ShownText(trctx::kStringTable, TerminalSafe(progress.caption)) + ": "
+                         + OneLine(ShownMessage(TerminalSafe(progress.message))) + "\n");
 }
 
 void TextView::Check(const CheckReport& check)
@@ -114,26 +126,51 @@ void TextView::Check(const CheckReport& check)
     }
     std::string verdict;
     if (check.upToDate) {
-        verdict = "The printer is up to date.";
+        verdict = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "The printer is up to date."));
     } else if (check.forced) {
-        verdict = download_ ? "Identification and version comparison skipped (-frcdlm); sending the whole package."
-                            : "Identification and version comparison skipped (-frcdlm); --download sends the whole "
-                              "package.";
+        verdict =
+            download_ ? ShownLine(KORVEL_TRANSLATE_NOOP(
+                "CommandLine", "Identification and version comparison skipped (-frcdlm); sending the whole package."))
+                      : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                                        "Identification and version comparison skipped (-frcdlm); "
+                                                        "--download sends the whole package."));
     } else {
         verdict =
-            download_ ? "An update is available; downloading it." : "An update is available; --download installs it.";
+            download_
+                ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "An update is available; downloading it."))
+                : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "An update is available; --download installs it."));
     }
     WriteAbove(out_, verdict + "\n");
 }
 
 void TextView::Columns(const std::vector<ColumnRow>& rows)
 {
-    std::string table = Cell("Data", kKindWidth) + Cell("Package", kVersionWidth) + Cell("Before", kVersionWidth)
-                        + Cell("Checksum", kChecksumWidth) + Cell("After", kVersionWidth) + "Checksum\n";
+    // Each column is as wide as its heading needs, in the reader's language.
+    struct Column {
+        const char* heading;
+        int width;
+    };
+    std::array columns{Column{KORVEL_TRANSLATE_NOOP("CommandLine", "Data"), kKindWidth},
+                       Column{KORVEL_TRANSLATE_NOOP("CommandLine", "Package"), kVersionWidth},
+                       Column{KORVEL_TRANSLATE_NOOP("CommandLine", "Before"), kVersionWidth},
+                       Column{KORVEL_TRANSLATE_NOOP("CommandLine", "Checksum"), kChecksumWidth},
+                       Column{KORVEL_TRANSLATE_NOOP("CommandLine", "After"), kVersionWidth},
+                       Column{KORVEL_TRANSLATE_NOOP("CommandLine", "Checksum"), 0}};
+    std::string table;
+    for (Column& column : columns) {
+        const std::string heading = ShownLine(column.heading);
+        if (column.width == 0) {
+            table += heading;
+            continue;
+        }
+        column.width = std::max(column.width, static_cast<int>(DisplayWidth(heading)) + 1);
+        table += Padded(heading, column.width);
+    }
+    table += "\n";
     for (const ColumnRow& row : rows) {
-        std::string line = Cell(row.kind, kKindWidth) + Cell(row.packageVersion, kVersionWidth)
-                           + Cell(row.beforeVersion, kVersionWidth) + Cell(row.beforeChecksum, kChecksumWidth)
-                           + Cell(row.afterVersion, kVersionWidth)
+        std::string line = Cell(row.kind, columns[0].width) + Cell(row.packageVersion, columns[1].width)
+                           + Cell(row.beforeVersion, columns[2].width) + Cell(row.beforeChecksum, columns[3].width)
+                           + Cell(row.afterVersion, columns[4].width)
                            + (row.afterChecksum.empty() ? "-" : TerminalSafe(row.afterChecksum));
         table += line + "\n";
     }
@@ -144,17 +181,20 @@ void TextView::Interrupt(InterruptAction action)
 {
     switch (action) {
     case InterruptAction::Warned:
-        WriteAbove(err_,
-                   "Interrupt: stopping now may leave the printer in download mode. The update goes on;\n"
-                   "  press Ctrl-C again within 5 seconds to stop it safely.\n");
+        WriteAbove(err_, ShownLine(KORVEL_TRANSLATE_NOOP(
+                             "CommandLine",
+                             "Interrupt: stopping now may leave the printer in download mode. The update goes on;\n"
+                             "  press Ctrl-C again within 5 seconds to stop it safely.\n")));
         break;
     case InterruptAction::Stopping:
-        WriteAbove(err_,
-                   "Stopping: the current transfer fails and the printer is switched back to normal mode.\n"
-                   "  Please wait.\n");
+        WriteAbove(err_, ShownLine(KORVEL_TRANSLATE_NOOP(
+                             "CommandLine",
+                             "Stopping: the current transfer fails and the printer is switched back to normal mode.\n"
+                             "  Please wait.\n")));
         break;
     case InterruptAction::AlreadyStopping:
-        WriteAbove(err_, "Stopping: please wait until the printer is back in normal mode.\n");
+        WriteAbove(err_, ShownLine(KORVEL_TRANSLATE_NOOP(
+                             "CommandLine", "Stopping: please wait until the printer is back in normal mode.\n")));
         break;
     }
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian packages: lintian and desktop-file-validate find nothing to fault,
+# The Debian packages: lintian, desktop-file-validate and appstreamcli find nothing to fault,
 # and the tool unpacked into a scratch root finds its libraries there and runs
 # as a user starts it.
 #   BUILD_DIR  the release build tree, with its packages built (scripts/build-packages)
@@ -24,7 +24,10 @@ dpkg-deb -x "$tool_package" "$root"
 dpkg-deb -x "$sim_package" "$root"
 
 echo "desktop entry"
-desktop-file-validate "$root/usr/share/applications/korvel-update.desktop" || fail "desktop-file-validate"
+app_id=io.github.korvel_update.KorvelUpdate
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+echo "AppStream metainfo"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
 [[ -f "$root/usr/share/icons/hicolor/scalable/apps/korvel-update.svg" ]] || fail "icon"
 for page in korvel-update korvel-update-cli korvel-printer-sim; do
   [[ -f "$root/usr/share/man/man1/$page.1.gz" ]] || fail "manual page $page"

@@ -1,6 +1,8 @@
 // One widget per template control, placed in pixels of the dialog font.
 #include "ui/qt/DialogBuilder.h"
 
+#include "translations/ShownText.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,15 +15,17 @@
 namespace korvel {
 namespace {
 
-QString ToQString(std::string_view text)
+// A template's text in the reader's language.
+QString Shown(int templateId, std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdString(ShownText(TemplateContext(templateId), std::string(text)));
 }
 
 QFont TemplateFont(const DialogTemplate& dialogTemplate)
 {
     // A font the desktop lacks falls back to its standard sans-serif face.
-    QFont font(ToQString(dialogTemplate.fontName), dialogTemplate.fontPointSize);
+    QFont font(QString::fromStdString(ShownText(trctx::kDialogFont, std::string(dialogTemplate.fontName))),
+               dialogTemplate.fontPointSize);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
@@ -39,7 +43,7 @@ Qt::Alignment ToQtAlignment(TextAlignment alignment)
     return (alignment == TextAlignment::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
 }
 
-QWidget* MakeStaticText(QDialog& dialog, const DialogControl& control)
+QWidget* MakeStaticText(QDialog& dialog, int templateId, const DialogControl& control)
 {
     auto* label = MakeChild<QLabel>(dialog);
     // Printer replies end up in these fields: never interpret them as markup.
@@ -55,7 +59,7 @@ QWidget* MakeStaticText(QDialog& dialog, const DialogControl& control)
         label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         label->setIndent(2);
     }
-    label->setText(ToQString(control.text));
+    label->setText(Shown(templateId, control.text));
     return label;
 }
 
@@ -66,10 +70,10 @@ QWidget* MakeIcon(QDialog& dialog, const QIcon& icon)
     return label;
 }
 
-QWidget* MakePushButton(QDialog& dialog, const DialogControl& control)
+QWidget* MakePushButton(QDialog& dialog, int templateId, const DialogControl& control)
 {
     auto* button = MakeChild<QPushButton>(dialog);
-    button->setText(ToQString(control.text));
+    button->setText(Shown(templateId, control.text));
     button->setDefault(control.style.defaultButton);
     return button;
 }
@@ -106,7 +110,7 @@ QSize DialogBuilder::DialogSize() const
 DialogControls DialogBuilder::Build(QDialog& dialog, const QIcon& icon) const
 {
     dialog.setFont(font_);
-    dialog.setWindowTitle(ToQString(template_.caption));
+    dialog.setWindowTitle(Shown(template_.id, template_.caption));
     dialog.setFixedSize(DialogSize());
 
     DialogControls controls;
@@ -114,13 +118,13 @@ DialogControls DialogBuilder::Build(QDialog& dialog, const QIcon& icon) const
         QWidget* widget = nullptr;
         switch (control.kind) {
         case ControlKind::StaticText:
-            widget = MakeStaticText(dialog, control);
+            widget = MakeStaticText(dialog, template_.id, control);
             break;
         case ControlKind::Icon:
             widget = MakeIcon(dialog, icon);
             break;
         case ControlKind::PushButton:
-            widget = MakePushButton(dialog, control);
+            widget = MakePushButton(dialog, template_.id, control);
             break;
         case ControlKind::ProgressBar:
             widget = MakeProgressBar(dialog);

@@ -1,6 +1,7 @@
 // The main window's Qt events turned into the workflow's window events.
 #include "ui/qt/MainWindow.h"
 
+#include "translations/ShownText.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplates.h"
 #include "ui/StringTable.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QShowEvent>
 
+#include <array>
 #include <memory>
 
 namespace korvel {
@@ -31,6 +33,38 @@ private:
     int message_;
 };
 
+// The printer's own names of its data kinds, never translated.
+constexpr std::array<const char*, 4> kKindLabels{"DATA1(M)", "DATA2(T)", "DATA3(F)", "DATA4(M)"};
+
+// A bare field reads as "Static" to a screen reader: each says its kind and column.
+void NameValueFields(const DialogControls& controls)
+{
+    struct Column {
+        const std::array<int, 4>& ids;
+        const char* name;
+    };
+    const std::array columns{
+        Column{ctl::kPackageVersion, QT_TRANSLATE_NOOP("MainWindow", "%1 version in the package")},
+        Column{ctl::kPackageChecksum, QT_TRANSLATE_NOOP("MainWindow", "%1 checksum in the package")},
+        Column{ctl::kBeforeVersion, QT_TRANSLATE_NOOP("MainWindow", "%1 version in the printer before the update")},
+        Column{ctl::kBeforeChecksum, QT_TRANSLATE_NOOP("MainWindow", "%1 checksum in the printer before the update")},
+        Column{ctl::kAfterVersion, QT_TRANSLATE_NOOP("MainWindow", "%1 version in the printer after the update")},
+        Column{ctl::kAfterChecksum, QT_TRANSLATE_NOOP("MainWindow", "%1 checksum in the printer after the update")},
+    };
+    for (const Column& column : columns) {
+        for (std::size_t kind = 0; kind < column.ids.size(); ++kind) {
+            if (QWidget* field = controls.Find(column.ids[kind])) {
+                field->setAccessibleName(
+                    QCoreApplication::translate("MainWindow", column.name).arg(QLatin1String(kKindLabels[kind])));
+            }
+        }
+    }
+    if (QWidget* download = controls.Find(ctl::kDownloadButton)) {
+        download->setAccessibleDescription(
+            QCoreApplication::translate("MainWindow", "Sends the package's firmware to the printer"));
+    }
+}
+
 }  // namespace
 
 MainWindow::MainWindow(MainWindowEvents& events, const QIcon& icon) : events_(events)
@@ -43,6 +77,7 @@ MainWindow::MainWindow(MainWindowEvents& events, const QIcon& icon) : events_(ev
     setWindowModality(Qt::WindowModal);
     setWindowIcon(icon);
     controls_ = DialogBuilder(MainWindowTemplate()).Build(*this, icon);
+    NameValueFields(controls_);
 
     for (const DialogControls::Entry& entry : controls_.entries()) {
         auto* button = qobject_cast<QAbstractButton*>(entry.widget.data());
@@ -51,6 +86,15 @@ MainWindow::MainWindow(MainWindowEvents& events, const QIcon& icon) : events_(ev
         }
         const int id = entry.control->id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { events_.OnCommand(id); });
+    }
+}
+
+void MainWindow::SetControlText(int id, const std::string& text)
+{
+    controls_.SetText(id, text);
+    QWidget* field = controls_.Find(id);
+    if (field != nullptr && id != ctl::kDownloadButton && !field->accessibleName().isEmpty()) {
+        field->setAccessibleDescription(QString::fromStdString(text));
     }
 }
 
@@ -110,12 +154,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::ShowSystemMenu(const QPoint& globalPos)
 {
     QMenu menu(this);
-    QAction* closeAction = menu.addAction(QStringLiteral("&Close"));
+    QAction* closeAction = menu.addAction(QCoreApplication::translate("MainWindow", "&Close"));
     QAction* aboutAction = nullptr;
     const std::string aboutText = LoadString(str::kAboutMenu);
     if (!aboutText.empty()) {
         menu.addSeparator();
-        aboutAction = menu.addAction(QString::fromStdString(aboutText));
+        aboutAction = menu.addAction(QString::fromStdString(ShownText(trctx::kStringTable, aboutText)));
     }
 
     QAction* chosen = menu.exec(globalPos);

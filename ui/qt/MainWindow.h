@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QIcon;
 
 namespace korvel {
@@ -19,6 +21,10 @@ public:
 
     DialogControls& controls() { return controls_; }
     const DialogControls& controls() const { return controls_; }
+
+    // A control's text; a named value field also tells a screen reader its
+    // value, which its name (kind and column) would otherwise hide.
+    void SetControlText(int id, const std::string& text);
 
     // Queues the message behind the events already pending for this window.
     void PostToSelf(int message);

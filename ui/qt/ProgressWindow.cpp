@@ -1,6 +1,7 @@
 // The progress window's widgets behind the toolkit's progress window view.
 #include "ui/qt/ProgressWindow.h"
 
+#include "translations/ShownText.h"
 #include "ui/ControlIds.h"
 #include "ui/DialogTemplates.h"
 #include "ui/qt/DialogBuilder.h"
@@ -34,7 +35,12 @@ ProgressWindow::ProgressWindow(QWidget* owner, const QIcon& icon)
 
 void ProgressWindow::SetCaption(const std::string& caption)
 {
-    setWindowTitle(QString::fromStdString(caption));
+    const QString shown = QString::fromStdString(ShownText(trctx::kStringTable, caption));
+    setWindowTitle(shown);
+    // The bar is what a screen reader lands on; it says which stage it measures.
+    if (QProgressBar* bar = Bar()) {
+        bar->setAccessibleName(shown);
+    }
 }
 
 void ProgressWindow::SetBarRange(int lower, int upper)
@@ -64,7 +70,31 @@ int ProgressWindow::SetBarPos(int pos)
 
 void ProgressWindow::SetControlText(int id, const std::string& text)
 {
-    controls_.SetText(id, text);
+    controls_.SetText(id, id == ctl::kProgressMessage ? ShownMessage(text) : text);
+    if (id == ctl::kProgressPercent) {
+        FitPercent();
+    }
+}
+
+void ProgressWindow::FitPercent()
+{
+    // The template's 18 units hold "100%" in the face it was drawn for; digits
+    // of a wider face would be cut, so the label grows about its centre.
+    QWidget* percent = controls_.Find(ctl::kProgressPercent);
+    const DialogControl* control = FindControl(ProgressTemplate(), ctl::kProgressPercent);
+    if (percent == nullptr || control == nullptr) {
+        return;
+    }
+    const QRect planned = DialogBuilder(ProgressTemplate()).ControlRect(*control);
+    const int needed = percent->fontMetrics()
+                           .size(Qt::TextSingleLine, QString::fromStdString(controls_.Text(ctl::kProgressPercent)))
+                           .width();
+    QRect rect = planned;
+    if (needed > planned.width()) {
+        rect.setWidth(needed);
+        rect.moveCenter(planned.center());
+    }
+    percent->setGeometry(rect);
 }
 
 std::string ProgressWindow::ControlText(int id) const

@@ -36,6 +36,7 @@ protected:
 
 private:
     QProgressBar* Bar() const;
+    void FitPercent();
 
     DialogControls controls_;
 };

@@ -1,6 +1,7 @@
 // The toolkit operations on Qt Widgets.
 #include "ui/qt/QtToolkit.h"
 
+#include "translations/ShownText.h"
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/ProgressWindow.h"
@@ -76,7 +77,7 @@ QWidget* QtToolkit::Control(int id) const
 void QtToolkit::SetControlText(int id, const std::string& text)
 {
     if (mainWindow_ != nullptr) {
-        mainWindow_->controls().SetText(id, text);
+        mainWindow_->SetControlText(id, text);
     }
 }
 
@@ -160,7 +161,8 @@ void QtToolkit::ShowMessageBox(int /*messageId*/, MessageOwner owner, const std:
 {
     QWidget* parent = owner == MessageOwner::MainWindow ? mainWindow_ : nullptr;
     QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Information,
-                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok, parent);
+                    QString::fromStdString(ShownText(trctx::kMessageBox, caption)),
+                    QString::fromStdString(ShownMessage(text)), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.setWindowIcon(icon_);
     box.exec();
