@@ -44,6 +44,17 @@ std::string AddKnownImage(DaemonOptions& options, const std::string& value)
     return {};
 }
 
+Setter FileName(const char* option, std::string DaemonOptions::*field)
+{
+    return [option, field](DaemonOptions& options, const std::string& value) -> std::string {
+        if (value.empty()) {
+            return std::string(option) + " needs a file name";
+        }
+        options.*field = value;
+        return {};
+    };
+}
+
 template <typename Field>
 Setter Number(const char* option, Field DaemonOptions::*field, std::uint64_t max)
 {
@@ -121,22 +132,8 @@ const std::map<std::string, Setter>& ValueOptions()
         {"--erase-ms", ScenarioNumber("--erase-ms", &PrinterScenario::eraseMs, 3600000)},
         {"--link-rate", ScenarioNumber("--link-rate", &PrinterScenario::linkRate, 0xFFFFFFFF)},
         {"--fault", [](DaemonOptions& o, const std::string& v) { return ApplyFaultOption(v, o.scenario); }},
-        {"--record",
-         [](DaemonOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "--record needs a file name";
-             }
-             o.recordPath = v;
-             return {};
-         }},
-        {"--replay",
-         [](DaemonOptions& o, const std::string& v) -> std::string {
-             if (v.empty()) {
-                 return "--replay needs a file name";
-             }
-             o.replayPath = v;
-             return {};
-         }},
+        {"--record", FileName("--record", &DaemonOptions::recordPath)},
+        {"--replay", FileName("--replay", &DaemonOptions::replayPath)},
         {"--after-mismatch",
          [](DaemonOptions& o, const std::string& v) -> std::string {
              if (v != "stop" && v != "strict") {

@@ -2,6 +2,7 @@
 // dialog font's metrics, at the scale the environment sets (QT_SCALE_FACTOR).
 // A picture of each dialog per language goes to the folder given as the first
 // argument, for a person to look at.
+#include "tests/support/IdleEvents.h"
 #include "translations/Translations.h"
 #include "ui/ControlIds.h"
 #include "ui/StringTable.h"
@@ -28,14 +29,7 @@ namespace {
 
 QString gPictureFolder;
 
-class IdleEvents final : public MainWindowEvents {
-public:
-    bool OnInitDialog() override { return true; }
-    void OnShowWindow() override {}
-    void OnPostedMessage(int) override {}
-    void OnCommand(int) override {}
-    void OnSysCommand(unsigned) override {}
-};
+using testing::IdleEvents;
 
 // Where a label's text does not fit: wider than its box (a word that cannot
 // wrap) or taller (more lines than the box holds).

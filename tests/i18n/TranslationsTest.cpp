@@ -1,6 +1,7 @@
 // What a language changes: the texts of the windows, message boxes and
 // progress windows in de and ja; English and the log lines stay as they are.
 #include "platform/LogOutput.h"
+#include "tests/support/IdleEvents.h"
 #include "translations/ShownText.h"
 #include "translations/Translations.h"
 #include "ui/ControlIds.h"
@@ -27,14 +28,7 @@
 namespace korvel {
 namespace {
 
-class IdleEvents final : public MainWindowEvents {
-public:
-    bool OnInitDialog() override { return true; }
-    void OnShowWindow() override {}
-    void OnPostedMessage(int) override {}
-    void OnCommand(int) override {}
-    void OnSysCommand(unsigned) override {}
-};
+using testing::IdleEvents;
 
 const std::string kNotConnectedRestart = LoadString(str::kNotConnected) + LoadString(str::kAdviceRestart);
 const std::string kNotApplicable =

@@ -1,5 +1,6 @@
 // The Qt dialogs built from their templates: every control's widget kind, text,
 // alignment and place in pixels of the dialog font's units.
+#include "tests/support/IdleEvents.h"
 #include "ui/DialogTemplates.h"
 #include "ui/qt/AboutBox.h"
 #include "ui/qt/DialogBuilder.h"
@@ -19,14 +20,7 @@
 namespace korvel {
 namespace {
 
-class IdleEvents final : public MainWindowEvents {
-public:
-    bool OnInitDialog() override { return true; }
-    void OnShowWindow() override {}
-    void OnPostedMessage(int) override {}
-    void OnCommand(int) override {}
-    void OnSysCommand(unsigned) override {}
-};
+using testing::IdleEvents;
 
 TEST(DialogUnits, ScaleByAQuarterCharacterAndAnEighthLine)
 {
