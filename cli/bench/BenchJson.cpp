@@ -33,7 +33,7 @@ void BenchJson::Event(const BenchPrinter& printer, const json& event)
 void BenchJson::ErrorLine(const BenchPrinter& printer, const std::string& line)
 {
     if (verbose_) {
-        err_ << printer.location << ": " << TerminalSafe(line) << '\n' << std::flush;
+        err_ << printer.location << ": " << TerminalSafeUtf8(line) << '\n' << std::flush;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/bench/BenchPrinter.h"
 
 #include "cli/views/SafeText.h"
+#include "ui/TranslateNoop.h"
 
 #include <algorithm>
 
@@ -73,9 +74,10 @@ std::vector<ColumnRow> Columns(const json& event)
 std::string Verdict(const json& event)
 {
     if (Flag(event, "up_to_date")) {
-        return "up to date";
+        return KORVEL_TRANSLATE_NOOP("CommandLine", "up to date");
     }
-    return Flag(event, "ready") ? "update available" : "not ready";
+    return Flag(event, "ready") ? KORVEL_TRANSLATE_NOOP("CommandLine", "update available")
+                                : KORVEL_TRANSLATE_NOOP("CommandLine", "not ready");
 }
 
 }  // namespace
@@ -97,7 +99,9 @@ void BenchPrinter::Take(const json& event)
             progress.reset();
         }
     } else if (kind == "message") {
-        lastMessage = OneLine(Text(event, "caption") + ": " + Text(event, "text"));
+        lastCaption = Text(event, "caption");
+        lastText = Text(event, "text");
+        lastMessage = OneLine(lastCaption + ": " + lastText);
     } else if (kind == "outcome") {
         result = ResultNamed(Text(event, "result"));
     }

@@ -16,10 +16,13 @@ struct BenchPrinter {
     std::string location;
     std::string unit = {};                          // empty until its check identified it
     std::optional<ProgressSnapshot> progress = {};  // the progress window while one is open
-    std::string lastMessage = {};                   // "Caption: text" on one line
-    std::string verdict = {};                       // what its check found, for a person
+    std::string lastMessage = {};                   // "Caption: text" on one line, as the run wrote it
+    std::string verdict = {};                       // what its check found, in English until it is shown
     std::vector<ColumnRow> columns = {};            // as last shown
     std::optional<RunResult> result = {};           // from its outcome event
+    // The last message's parts as the run wrote them, to be shown in the reader's language.
+    std::string lastCaption = {};
+    std::string lastText = {};
     bool ended = false;
     int exitStatus = 0;
     int signal = 0;  // the signal that ended its process, or 0

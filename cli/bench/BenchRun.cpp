@@ -2,6 +2,8 @@
 
 #include "cli/bench/PrinterProcess.h"
 #include "cli/run/CliOptions.h"
+#include "cli/views/SafeText.h"
+#include "ui/TranslateNoop.h"
 #include "workflow/StartupInputs.h"
 
 #include <poll.h>
@@ -78,8 +80,12 @@ int ListLocations(const BenchSetup& setup, std::vector<std::string>& locations)
             if (location != object.end() && location->is_string() && IsLocation(location->get<std::string>())) {
                 locations.push_back(location->get<std::string>());
             } else {
-                setup.err << "korvel-update-cli: a printer without a location one can choose is left out: "
-                          << line.substr(0, 200) << '\n';
+                setup.err << "korvel-update-cli: "
+                          << ShownLine(
+                                 KORVEL_TRANSLATE_NOOP("CommandLine",
+                                                       "a printer without a location one can choose is left out: %1"),
+                                 line.substr(0, 200))
+                          << '\n';
             }
         },
         [&](const std::string& line) { setup.err << line << '\n'; });

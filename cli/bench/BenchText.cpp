@@ -2,6 +2,7 @@
 
 #include "cli/views/ProgressText.h"
 #include "cli/views/SafeText.h"
+#include "ui/TranslateNoop.h"
 
 #include <algorithm>
 #include <array>
@@ -19,9 +20,13 @@ std::string Text(const json& event, const char* key)
     return found != event.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// Padded by the columns it takes: a translated word may be wider than its bytes say.
 std::string Padded(std::string text, std::size_t width)
 {
-    text.resize(std::max(width, text.size()), ' ');
+    const std::size_t columns = DisplayWidth(text);
+    if (columns < width) {
+        text.append(width - columns, ' ');
+    }
     return text;
 }
 
@@ -30,34 +35,58 @@ std::string OrDash(const std::string& text)
     return text.empty() ? "-" : TerminalSafe(OneLine(text));
 }
 
-const char* InterruptText(const std::string& action)
+std::string InterruptText(const std::string& action)
 {
     if (action == "warned") {
-        return "Ctrl-C: the update goes on; press Ctrl-C again to stop it";
+        return ShownLine(
+            KORVEL_TRANSLATE_NOOP("CommandLine", "Ctrl-C: the update goes on; press Ctrl-C again to stop it"));
     }
     if (action == "stopping") {
-        return "Ctrl-C: stopping, the printer is switched back";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "Ctrl-C: stopping, the printer is switched back"));
     }
-    return "Ctrl-C: already stopping";
+    return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "Ctrl-C: already stopping"));
+}
+
+// The result names are the scripts'; a person reads them in their language.
+std::string ShownResult(RunResult result)
+{
+    return ShownLine(std::string(ResultName(result)).c_str());
+}
+
+std::string ShownResult(const BenchPrinter& printer)
+{
+    std::string shown = ShownResult(printer.FinalResult());
+    if (printer.signal != 0) {
+        shown +=
+            ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", " (ended by signal %1)"), std::to_string(printer.signal));
+    }
+    return shown;
+}
+
+std::string ShownLastMessage(const BenchPrinter& printer)
+{
+    return ShownMessageLine(printer.lastCaption, printer.lastText);
+}
+
+std::string ShownChecking()
+{
+    return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "checking"));
 }
 
 // What a printer's line on the board says after its location.
 std::string State(const BenchPrinter& printer, int width)
 {
     if (printer.ended) {
-        std::string state(ResultName(printer.FinalResult()));
-        if (printer.signal != 0) {
-            state += " (ended by signal " + std::to_string(printer.signal) + ")";
-        }
-        return printer.lastMessage.empty() ? state : state + "  " + TerminalSafe(printer.lastMessage);
+        const std::string state = ShownResult(printer);
+        return printer.lastMessage.empty() ? state : state + "  " + ShownLastMessage(printer);
     }
     if (printer.progress) {
         return ProgressBarLine(*printer.progress, width);
     }
     if (!printer.lastMessage.empty()) {
-        return TerminalSafe(printer.lastMessage);
+        return ShownLastMessage(printer);
     }
-    return printer.verdict.empty() ? "checking" : printer.verdict;
+    return printer.verdict.empty() ? ShownChecking() : ShownLine(printer.verdict.c_str());
 }
 
 using TableRow = std::array<std::string, 6>;
@@ -67,7 +96,7 @@ using TableRow = std::array<std::string, 6>;
 void AddRows(const BenchPrinter& printer, std::vector<TableRow>& rows)
 {
     bool first = true;
-    const std::string result(ResultName(printer.FinalResult()));
+    const std::string result = ShownResult(printer.FinalResult());
     for (const ColumnRow& column : printer.columns) {
         if (column.packageVersion.empty() && column.beforeVersion.empty() && column.afterVersion.empty()) {
             continue;
@@ -87,7 +116,7 @@ std::string Aligned(const std::vector<TableRow>& rows)
     std::array<std::size_t, std::tuple_size_v<TableRow>> widths{};
     for (const TableRow& row : rows) {
         for (std::size_t column = 0; column < row.size(); ++column) {
-            widths[column] = std::max(widths[column], row[column].size());
+            widths[column] = std::max(widths[column], DisplayWidth(row[column]));
         }
     }
     std::string table;
@@ -112,13 +141,13 @@ void BenchText::Started(const std::vector<BenchPrinter>& printers)
 {
     for (const BenchPrinter& printer : printers) {
         printers_.push_back(&printer);
-        locationWidth_ = std::max(locationWidth_, printer.location.size());
+        locationWidth_ = std::max(locationWidth_, DisplayWidth(printer.location));
     }
     if (Board()) {
         Redraw();
     } else {
         for (const BenchPrinter& printer : printers) {
-            out_ << printer.location << ": checking\n";
+            out_ << printer.location << ": " << ShownChecking() << "\n";
         }
         out_ << std::flush;
     }
@@ -138,10 +167,12 @@ void BenchText::WritePlain(const BenchPrinter& printer, const json& event)
     const std::string kind = Text(event, "event");
     std::string line;
     if (kind == "check") {
-        line = (printer.unit.empty() ? std::string() : "unit " + TerminalSafe(OneLine(printer.unit)) + ": ")
-               + printer.verdict;
+        const std::string verdict = ShownLine(printer.verdict.c_str());
+        line = printer.unit.empty() ? verdict
+                                    : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "unit %1: %2"),
+                                                {TerminalSafe(OneLine(printer.unit)), verdict});
     } else if (kind == "message") {
-        line = TerminalSafe(printer.lastMessage);
+        line = ShownLastMessage(printer);
     } else if (kind == "interrupt") {
         line = InterruptText(Text(event, "action"));
     } else if (kind == "progress") {
@@ -151,7 +182,9 @@ void BenchText::WritePlain(const BenchPrinter& printer, const json& event)
         const ProgressSnapshot now = printer.progress.value_or(written);
         const bool fresh = now.caption != written.caption;
         if (ended || fresh || now.elapsedMs >= written.elapsedMs + kPlainLineIntervalMs) {
-            line = ended ? TerminalSafe(written.caption) + " done" : ProgressPlainLine(now);
+            line = ended ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "%1 done"),
+                                     ShownProgressCaption(written.caption))
+                         : ProgressPlainLine(now);
             written = ended ? ProgressSnapshot{} : now;
         }
     }
@@ -165,7 +198,7 @@ void BenchText::ErrorLine(const BenchPrinter& printer, const std::string& line)
     if (!verbose_) {
         return;
     }
-    const std::string text = printer.location + ": " + TerminalSafe(line);
+    const std::string text = printer.location + ": " + TerminalSafeUtf8(line);
     if (Board()) {
         WriteAboveBoard(text);
     } else {
@@ -179,18 +212,17 @@ void BenchText::Ended(const BenchPrinter& printer)
         Redraw();
         return;
     }
-    out_ << printer.location << ": " << ResultName(printer.FinalResult());
-    if (printer.signal != 0) {
-        out_ << " (ended by signal " << printer.signal << ")";
-    }
-    out_ << '\n' << std::flush;
+    out_ << printer.location << ": " << ShownResult(printer) << '\n' << std::flush;
 }
 
 void BenchText::Summary(const std::vector<BenchPrinter>& printers, bool allWell)
 {
     out_ << '\n' << BenchTable(printers);
-    out_ << (allWell ? "Every printer ended well.\n"
-                     : "Not every printer ended well (status 12, some-failed); each one's status is above.\n")
+    out_ << (allWell ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "Every printer ended well."))
+                     : ShownLine(KORVEL_TRANSLATE_NOOP(
+                         "CommandLine",
+                         "Not every printer ended well (status 12, some-failed); each one's status is above.")))
+         << '\n'
          << std::flush;
 }
 
@@ -203,7 +235,7 @@ void BenchText::Redraw()
         std::string line =
             Padded(printer->location, prefix) + State(*printer, std::max(width - static_cast<int>(prefix) - 1, 10));
         // The last column stays free, so that no terminal wraps the line.
-        line.resize(std::min(line.size(), static_cast<std::size_t>(width - 1)));
+        line = FitDisplayWidth(line, static_cast<std::size_t>(width - 1));
         if (terminal_->clearToEnd.empty()) {
             line = Padded(line, static_cast<std::size_t>(width - 1));
         }
@@ -235,7 +267,12 @@ void BenchText::WriteAboveBoard(const std::string& line)
 
 std::string BenchTable(const std::vector<BenchPrinter>& printers)
 {
-    std::vector<TableRow> rows{{"location", "unit", "kind", "before", "after", "result"}};
+    std::vector<TableRow> rows{{ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "location")),
+                                ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "unit")),
+                                ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "kind")),
+                                ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "before")),
+                                ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "after")),
+                                ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "result"))}};
     for (const BenchPrinter& printer : printers) {
         AddRows(printer, rows);
     }

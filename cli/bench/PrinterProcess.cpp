@@ -1,5 +1,8 @@
 #include "cli/bench/PrinterProcess.h"
 
+#include "cli/views/SafeText.h"
+#include "ui/TranslateNoop.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -66,7 +69,7 @@ std::optional<PrinterProcess> PrinterProcess::Start(const std::vector<std::strin
     UniqueFd errRead;
     UniqueFd errWrite;
     if (!MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
-        error = std::string("no pipe: ") + std::strerror(errno);
+        error = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "no pipe: %1"), std::strerror(errno));
         return std::nullopt;
     }
     posix_spawn_file_actions_t actions;
@@ -96,7 +99,8 @@ std::optional<PrinterProcess> PrinterProcess::Start(const std::vector<std::strin
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
-        error = "cannot start " + argv[0] + ": " + std::strerror(result);
+        error =
+            ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "cannot start %1: %2"), {argv[0], std::strerror(result)});
         return std::nullopt;
     }
     return PrinterProcess(pid, std::move(outRead), std::move(errRead));

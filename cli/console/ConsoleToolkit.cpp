@@ -2,6 +2,7 @@
 
 #include "cli/console/ConsoleProgressWindow.h"
 #include "cli/views/ConsoleView.h"
+#include "cli/views/SafeText.h"
 
 namespace korvel::cli {
 
@@ -45,7 +46,7 @@ std::unique_ptr<ProgressWindowView> ConsoleToolkit::CreateProgressWindow()
 
 void ConsoleToolkit::RunAboutBox(const std::string& detail)
 {
-    view_.Notice(detail);
+    view_.Notice(TerminalSafe(detail));
 }
 
 void ConsoleToolkit::PumpMessages()

@@ -2,8 +2,11 @@
 
 #include "cli/views/SafeText.h"
 #include "history/HistoryFile.h"
+#include "ui/TranslateNoop.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace korvel::cli {
 namespace {
@@ -42,10 +45,22 @@ bool Flag(const json& object, const char* key)
     return value.is_boolean() && value.get<bool>();
 }
 
+// Padded by the columns it takes: a translated label may be wider than its bytes say.
 std::string Padded(std::string text, std::size_t width)
 {
-    text.resize(std::max(width, text.size() + 1), ' ');
+    const std::size_t columns = DisplayWidth(text);
+    text.append(columns < width ? width - columns : 1, ' ');
     return text;
+}
+
+// The width of a column: at least least, and wide enough for each text with a space after it.
+std::size_t ColumnWidth(std::size_t least, std::initializer_list<std::string> texts)
+{
+    std::size_t width = least;
+    for (const std::string& text : texts) {
+        width = std::max(width, DisplayWidth(text) + 1);
+    }
+    return width;
 }
 
 std::string Safe(const std::string& text)
@@ -63,10 +78,11 @@ std::string Pair(const json& pair)
     return Safe((version.empty() ? "-" : version) + "/" + (checksum.empty() ? "-" : checksum));
 }
 
-std::string MessageLine(const char* label, const json& message)
+// As it was recorded: the history keeps the English texts.
+std::string MessageLine(const std::string& label, std::size_t labelWidth, const json& message)
 {
     const std::string id = Field(message, "id");
-    return "  " + Padded(label, kKindWidth) + (id.empty() ? "" : id + " ") + Safe(Field(message, "caption")) + ": "
+    return "  " + Padded(label, labelWidth) + (id.empty() ? "" : id + " ") + Safe(Field(message, "caption")) + ": "
            + Safe(Field(message, "text")) + "\n";
 }
 
@@ -74,17 +90,30 @@ std::string MessageLine(const char* label, const json& message)
 
 std::string HistoryRecordText(const json& record)
 {
+    // The record's own values stay as stored; only the words around them are the reader's.
+    const std::string printerLabel = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "printer"));
+    const std::string outcomeLabel = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "outcome"));
+    const std::string thenLabel = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "then"));
+    const std::array<std::string, 3> headings{ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "package")),
+                                              ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "before")),
+                                              ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "after"))};
+    const std::size_t labelWidth = ColumnWidth(kKindWidth, {printerLabel, outcomeLabel, thenLabel});
+    const std::size_t packageWidth = ColumnWidth(kPairWidth, {headings[0]});
+    const std::size_t beforeWidth = ColumnWidth(kPairWidth, {headings[1]});
+
     std::string text = Safe(Field(record, "time")) + "  " + Safe(Field(record, "run")) + "  "
                        + Safe(Field(record, "front_end")) + " " + Safe(Field(record, "version")) + "\n";
 
     const json& printer = Member(record, "printer");
     const std::string unit = Field(printer, "unit");
-    text += "  printer   ";
-    text += unit.empty() ? "not identified" : "unit " + Safe(unit) + ", type " + Safe(Field(printer, "type"));
+    text += "  " + Padded(printerLabel, labelWidth);
+    text += unit.empty() ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "not identified"))
+                         : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "unit %1, type %2"),
+                                     {Safe(unit), Safe(Field(printer, "type"))});
     if (const std::string location = Field(printer, "location"); !location.empty()) {
-        text += ", at " + Safe(location);
+        text += ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", ", at %1"), Safe(location));
     }
-    text += ", package set " + Field(record, "set");
+    text += ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", ", package set %1"), Field(record, "set"));
     if (Flag(record, "forced")) {
         text += ", -frcdlm";
     }
@@ -95,22 +124,26 @@ std::string HistoryRecordText(const json& record)
 
     const json& messages = Member(record, "messages");
     if (!messages.is_array() || messages.empty()) {
-        text += "  " + Padded("outcome", kKindWidth)
-                + (Field(record, "run") == "check" ? "the printer was accepted; an update is available" : "no message")
-                + "\n";
+        text +=
+            "  " + Padded(outcomeLabel, labelWidth)
+            + (Field(record, "run") == "check"
+                   ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "the printer was accepted; an update is available"))
+                   : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "no message")))
+            + "\n";
     } else {
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            text += MessageLine(i == 0 ? "outcome" : "then", messages[i]);
+            text += MessageLine(i == 0 ? outcomeLabel : thenLabel, labelWidth, messages[i]);
         }
     }
 
-    text += "  " + Padded("", kKindWidth) + Padded("package", kPairWidth) + Padded("before", kPairWidth) + "after\n";
+    text += "  " + Padded("", labelWidth) + Padded(headings[0], packageWidth) + Padded(headings[1], beforeWidth)
+            + headings[2] + "\n";
     const json& kinds = Member(record, "kinds");
     if (kinds.is_array()) {
         for (const json& kind : kinds) {
-            text += "  " + Padded(Safe(Field(kind, "kind")), kKindWidth)
-                    + Padded(Pair(Member(kind, "package")), kPairWidth)
-                    + Padded(Pair(Member(kind, "before")), kPairWidth) + Pair(Member(kind, "after")) + "\n";
+            text += "  " + Padded(Safe(Field(kind, "kind")), labelWidth)
+                    + Padded(Pair(Member(kind, "package")), packageWidth)
+                    + Padded(Pair(Member(kind, "before")), beforeWidth) + Pair(Member(kind, "after")) + "\n";
         }
     }
     return text;
@@ -119,12 +152,18 @@ std::string HistoryRecordText(const json& record)
 int ShowHistory(const HistoryFile& file, std::size_t count, bool asJson, std::ostream& out, std::ostream& err)
 {
     if (file.path().empty()) {
-        err << "korvel-update-cli: no update history: neither XDG_STATE_HOME nor HOME names an absolute folder\n";
+        err << "korvel-update-cli: "
+            << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                               "no update history: neither XDG_STATE_HOME nor HOME names an absolute "
+                                               "folder"))
+            << "\n";
         return 1;
     }
     const HistoryFile::Records read = file.ReadLast(count);
     if (!read.error.empty()) {
-        err << "korvel-update-cli: cannot read the update history " << TerminalSafe(file.path()) << ": " << read.error
+        err << "korvel-update-cli: "
+            << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "cannot read the update history %1: %2"),
+                         {TerminalSafe(file.path()), read.error})
             << "\n";
         return 1;
     }
@@ -135,11 +174,16 @@ int ShowHistory(const HistoryFile& file, std::size_t count, bool asJson, std::os
         return 0;
     }
     if (read.records.empty()) {
-        out << "No checks or updates recorded yet in " << TerminalSafe(file.path()) << ".\n";
+        out << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "No checks or updates recorded yet in %1."),
+                         TerminalSafe(file.path()))
+            << "\n";
         return 0;
     }
-    out << "The last " << read.records.size() << (read.records.size() == 1 ? " record" : " records") << " of "
-        << TerminalSafe(file.path()) << ", oldest first:\n";
+    out << ShownLine(read.records.size() == 1
+                         ? KORVEL_TRANSLATE_NOOP("CommandLine", "The last %1 record of %2, oldest first:")
+                         : KORVEL_TRANSLATE_NOOP("CommandLine", "The last %1 records of %2, oldest first:"),
+                     {std::to_string(read.records.size()), TerminalSafe(file.path())})
+        << "\n";
     for (const nlohmann::ordered_json& record : read.records) {
         out << "\n" << HistoryRecordText(record);
     }

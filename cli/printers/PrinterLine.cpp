@@ -1,6 +1,7 @@
 #include "cli/printers/PrinterLine.h"
 
 #include "cli/views/SafeText.h"
+#include "ui/TranslateNoop.h"
 
 #include <algorithm>
 #include <optional>
@@ -90,26 +91,26 @@ std::optional<std::string> InterfacePart(Fields& fields)
         if (fields.IsNull("setting")) {
             fields.Shown("setting");
         }
-        return "no interface";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "no interface"));
     }
     if (!interface->is_number_integer()) {
         return std::nullopt;
     }
     fields.Shown("interface");
-    std::string part = "interface " + interface->dump();
     const json* setting = fields.Find("setting");
     if (setting != nullptr && setting->is_number_integer()) {
         fields.Shown("setting");
-        part += " setting " + setting->dump();
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "interface %1 setting %2"),
+                         {interface->dump(), setting->dump()});
     }
-    return part;
+    return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "interface %1"), interface->dump());
 }
 
 // "out 01/512": the endpoint's address and its largest packet.
 std::string EndpointText(const std::string& direction, const json& endpoint)
 {
     if (endpoint.is_null()) {
-        return Safe(direction) + " none";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "%1 none"), Safe(direction));
     }
     if (!endpoint.is_object()) {
         return Safe(direction) + "=" + ValueText(endpoint);
@@ -132,51 +133,53 @@ std::optional<std::string> EndpointsPart(Fields& fields)
         return std::nullopt;
     }
     if (endpoints->empty()) {
-        return "no endpoints";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "no endpoints"));
     }
     // The pipe the tool writes, then the one it reads, whatever order the
-    // library keeps its keys in.
-    std::string part = "endpoints";
+    // library keeps its keys in. Their names are USB's, never translated.
+    std::string each;
     for (const char* direction : {"out", "in"}) {
         if (const auto found = endpoints->find(direction); found != endpoints->end()) {
-            part += " " + EndpointText(direction, *found);
+            each += (each.empty() ? "" : " ") + EndpointText(direction, *found);
         }
     }
     for (const auto& [direction, endpoint] : endpoints->items()) {
         if (direction != "out" && direction != "in") {
-            part += " " + EndpointText(direction, endpoint);
+            each += (each.empty() ? "" : " ") + EndpointText(direction, endpoint);
         }
     }
-    return part;
+    return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "endpoints %1"), each);
 }
 
 std::optional<std::string> DriverPart(Fields& fields)
 {
+    const char* const noDriver = KORVEL_TRANSLATE_NOOP("CommandLine", "no kernel driver");
     if (fields.IsNull("driver")) {
         fields.Shown("driver");
-        return "no kernel driver";
+        return ShownLine(noDriver);
     }
     const std::optional<std::string> driver = fields.Text("driver");
     if (!driver) {
         return std::nullopt;
     }
     if (driver->empty()) {
-        return "no kernel driver";
+        return ShownLine(noDriver);
     }
     if (*driver == kPrinterDriver) {
-        return std::string("held by ") + kPrinterDriver + ", detached while updating";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "held by %1, detached while updating"), kPrinterDriver);
     }
-    return "held by driver " + *driver;
+    return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "held by driver %1"), *driver);
 }
 
 std::string OpenPart(Fields& fields)
 {
     const json* canOpen = fields.Find("can_open");
-    std::string part = "cannot tell whether it opens";
+    std::string part = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "cannot tell whether it opens"));
     const char* beforeProblem = "; ";
     if (canOpen != nullptr && canOpen->is_boolean()) {
         fields.Shown("can_open");
-        part = canOpen->get<bool>() ? "can be opened" : "cannot be opened";
+        part = canOpen->get<bool>() ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "can be opened"))
+                                    : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "cannot be opened"));
         beforeProblem = canOpen->get<bool>() ? "; " : ": ";
     }
     if (const std::optional<std::string> problem = fields.Text("problem"); problem && !problem->empty()) {

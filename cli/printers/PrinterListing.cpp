@@ -5,6 +5,7 @@
 #include "cli/views/SafeText.h"
 #include "link/PrinterUsbIds.h"
 #include "link/VendorUsbLibrary.h"
+#include "ui/TranslateNoop.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,23 +66,32 @@ Description ReadDescription(PrnChanDescribeFn describe, int index)
             return {.exists = true, .text = std::string(buffer.data(), needed), .error = {}};
         }
         if (needed >= kMaxDescriptionSize) {
-            return {.exists = true, .text = {}, .error = "the library asks for " + std::to_string(needed) + " bytes"};
+            return {.exists = true,
+                    .text = {},
+                    .error = ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "the library asks for %1 bytes"),
+                                       std::to_string(needed))};
         }
         buffer.assign(needed + 1, '\0');
     }
-    return {.exists = true, .text = {}, .error = "the library asked for a larger buffer at every call"};
+    return {.exists = true,
+            .text = {},
+            .error =
+                ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "the library asked for a larger buffer at every call"))};
 }
 
 std::string OtherDevicesText(const std::optional<int>& others, const std::string& devicesDir)
 {
     if (!others) {
-        return "the system shows no USB devices (" + Safe(devicesDir) + " cannot be read)";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "the system shows no USB devices (%1 cannot be read)"),
+                         Safe(devicesDir));
     }
     if (*others == 0) {
-        return "the system shows no other USB device";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "the system shows no other USB device"));
     }
-    return "the system shows " + std::to_string(*others) + " other USB " + (*others == 1 ? "device" : "devices")
-           + " (hubs included)";
+    return ShownLine(
+        *others == 1 ? KORVEL_TRANSLATE_NOOP("CommandLine", "the system shows %1 other USB device (hubs included)")
+                     : KORVEL_TRANSLATE_NOOP("CommandLine", "the system shows %1 other USB devices (hubs included)"),
+        std::to_string(*others));
 }
 
 }  // namespace
@@ -90,9 +100,13 @@ int ListPrinters(const VendorUsbLibrary& library, const ListingRequest& request,
 {
     const std::string libraryFile = Safe(request.libraryFile);
     if (library.Describe == nullptr) {
-        err << kProgram << ": " << libraryFile
-            << " cannot describe printers: it does not export PrnChanDescribe. --list needs a vendor library that "
-               "does, such as the one installed with this tool.\n";
+        err << kProgram << ": "
+            << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                               "%1 cannot describe printers: it does not export PrnChanDescribe. "
+                                               "--list needs a vendor library that does, such as the one installed "
+                                               "with this tool."),
+                         libraryFile)
+            << "\n";
         return ExitStatus(RunResult::Failed);
     }
 
@@ -103,8 +117,10 @@ int ListPrinters(const VendorUsbLibrary& library, const ListingRequest& request,
     // The same selection as before the channel's count and open.
     const bool selected = library.SetVenderID != nullptr && library.SetVenderID(vendorId) != 0;
     if (!selected) {
-        err << kProgram << ": " << libraryFile << " refused the vendor id " << protocol::UsbIdText(vendorId).data()
-            << ".\n";
+        err << kProgram << ": "
+            << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "%1 refused the vendor id %2."),
+                         {libraryFile, protocol::UsbIdText(vendorId).data()})
+            << "\n";
     } else if (library.SetProductID != nullptr) {
         const unsigned short productIds[1] = {productId};
         library.SetProductID(productIds, 1);
@@ -121,10 +137,14 @@ int ListPrinters(const VendorUsbLibrary& library, const ListingRequest& request,
         const json object =
             description.error.empty() ? json::parse(description.text, nullptr, false) : json(json::value_t::discarded);
         if (!object.is_object()) {
-            err << kProgram << ": printer " << index << ": skipped, "
-                << (description.error.empty()
-                        ? "its description is not a JSON object: " + Safe(description.text.substr(0, kShownTextLength))
-                        : description.error)
+            const std::string why =
+                description.error.empty()
+                    ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "its description is not a JSON object: %1"),
+                                Safe(description.text.substr(0, kShownTextLength)))
+                    : description.error;
+            err << kProgram << ": "
+                << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "printer %1: skipped, %2"),
+                             {std::to_string(index), why})
                 << "\n";
             ++unreadable;
             continue;
@@ -141,13 +161,17 @@ int ListPrinters(const VendorUsbLibrary& library, const ListingRequest& request,
         return ExitStatus(RunResult::Failed);
     }
 
-    std::string none = "No KORVEL QL-7 printer (" + ids + ")";
-    if (!request.printerChoice.empty()) {
-        none += " at " + Safe(request.printerChoice) + " (KORVEL_PRINTER)";
-    }
-    none += " found through " + libraryFile + "; "
-            + OtherDevicesText(CountOtherUsbDevices(request.usbDevicesDir, vendorId, productId), request.usbDevicesDir)
-            + ".\n";
+    const std::string others =
+        OtherDevicesText(CountOtherUsbDevices(request.usbDevicesDir, vendorId, productId), request.usbDevicesDir);
+    const std::string none =
+        (request.printerChoice.empty()
+             ? ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "No KORVEL QL-7 printer (%1) found through %2; %3."),
+                         {ids, libraryFile, others})
+             : ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                               "No KORVEL QL-7 printer (%1) at %2 (KORVEL_PRINTER) found through %3; "
+                                               "%4."),
+                         {ids, Safe(request.printerChoice), libraryFile, others}))
+        + "\n";
     // With --json, standard output carries printers only; the status says none.
     (request.asJson ? err : out) << none << std::flush;
     return ExitStatus(RunResult::NoPrinter);

@@ -1,5 +1,7 @@
 #include "cli/results/RunResult.h"
 
+#include "ui/TranslateNoop.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -16,23 +18,26 @@ struct ResultRow {
 };
 
 // The exit statuses that scripts rely on; README "Command line" lists them.
+// The names stay as they are for scripts; a person's table shows them translated.
 constexpr std::array<ResultRow, 15> kResults{{
-    {RunResult::UpdateAvailable, 0, "update-available", RunOutcome::UpdateAvailable},
-    {RunResult::Updated, 0, "updated", RunOutcome::Updated},
-    {RunResult::Failed, 1, "failed", RunOutcome::Failed},
-    {RunResult::Usage, 2, "usage", std::nullopt},
-    {RunResult::UpToDate, 3, "up-to-date", RunOutcome::UpToDate},
-    {RunResult::NoPrinter, 4, "no-printer", RunOutcome::NoPrinter},
-    {RunResult::SeveralPrinters, 5, "several-printers", RunOutcome::SeveralPrinters},
-    {RunResult::PrinterBusy, 6, "printer-busy", RunOutcome::PrinterBusy},
-    {RunResult::NotCompatible, 7, "not-compatible", RunOutcome::NotCompatible},
-    {RunResult::TimeOut, 8, "time-out", RunOutcome::TimeOut},
-    {RunResult::TransferFailed, 9, "transfer-failed", RunOutcome::TransferFailed},
-    {RunResult::LibraryMissing, 10, "library-missing", std::nullopt},
-    {RunResult::AlreadyRunning, 11, "already-running", std::nullopt},
-    {RunResult::SomeFailed, 12, "some-failed", std::nullopt},
+    {RunResult::UpdateAvailable, 0, KORVEL_TRANSLATE_NOOP("CommandLine", "update-available"),
+     RunOutcome::UpdateAvailable},
+    {RunResult::Updated, 0, KORVEL_TRANSLATE_NOOP("CommandLine", "updated"), RunOutcome::Updated},
+    {RunResult::Failed, 1, KORVEL_TRANSLATE_NOOP("CommandLine", "failed"), RunOutcome::Failed},
+    {RunResult::Usage, 2, KORVEL_TRANSLATE_NOOP("CommandLine", "usage"), std::nullopt},
+    {RunResult::UpToDate, 3, KORVEL_TRANSLATE_NOOP("CommandLine", "up-to-date"), RunOutcome::UpToDate},
+    {RunResult::NoPrinter, 4, KORVEL_TRANSLATE_NOOP("CommandLine", "no-printer"), RunOutcome::NoPrinter},
+    {RunResult::SeveralPrinters, 5, KORVEL_TRANSLATE_NOOP("CommandLine", "several-printers"),
+     RunOutcome::SeveralPrinters},
+    {RunResult::PrinterBusy, 6, KORVEL_TRANSLATE_NOOP("CommandLine", "printer-busy"), RunOutcome::PrinterBusy},
+    {RunResult::NotCompatible, 7, KORVEL_TRANSLATE_NOOP("CommandLine", "not-compatible"), RunOutcome::NotCompatible},
+    {RunResult::TimeOut, 8, KORVEL_TRANSLATE_NOOP("CommandLine", "time-out"), RunOutcome::TimeOut},
+    {RunResult::TransferFailed, 9, KORVEL_TRANSLATE_NOOP("CommandLine", "transfer-failed"), RunOutcome::TransferFailed},
+    {RunResult::LibraryMissing, 10, KORVEL_TRANSLATE_NOOP("CommandLine", "library-missing"), std::nullopt},
+    {RunResult::AlreadyRunning, 11, KORVEL_TRANSLATE_NOOP("CommandLine", "already-running"), std::nullopt},
+    {RunResult::SomeFailed, 12, KORVEL_TRANSLATE_NOOP("CommandLine", "some-failed"), std::nullopt},
     // As a shell reports a program ended by Ctrl-C.
-    {RunResult::Stopped, 130, "stopped", std::nullopt},
+    {RunResult::Stopped, 130, KORVEL_TRANSLATE_NOOP("CommandLine", "stopped"), std::nullopt},
 }};
 
 const ResultRow& Row(RunResult result)

@@ -16,6 +16,7 @@
 #include "cli/stopping/SafeStop.h"
 #include "cli/stopping/StoppablePipeIo.h"
 #include "cli/views/JsonView.h"
+#include "cli/views/SafeText.h"
 #include "cli/views/TerminalLine.h"
 #include "cli/views/TextView.h"
 #include "history/HistoryFile.h"
@@ -26,6 +27,7 @@
 #include "platform/Clock.h"
 #include "platform/LogOutput.h"
 #include "platform/PipeIo.h"
+#include "ui/TranslateNoop.h"
 #include "workflow/UpdateDialog.h"
 
 #include <csignal>
@@ -43,20 +45,25 @@ int Finish(ConsoleView& view, RunResult result)
     return ExitStatus(result);
 }
 
+// printer is a location, which holds nothing a terminal would act on.
 std::string RefusalText(LockRefusal refusal, const std::string& printer)
 {
     switch (refusal) {
     case LockRefusal::None:
         break;
     case LockRefusal::Unchosen:
-        return "Another KORVEL QL-7 update tool is running (the window or the command line);\n"
-               "only one may drive the printer at a time.";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                               "Another KORVEL QL-7 update tool is running (the window or the command "
+                                               "line);\nonly one may drive the printer at a time."));
     case LockRefusal::SamePrinter:
-        return "Another KORVEL QL-7 update tool is driving the printer at " + printer
-               + ";\nonly one may drive a printer at a time.";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                               "Another KORVEL QL-7 update tool is driving the printer at %1;\n"
+                                               "only one may drive a printer at a time."),
+                         printer);
     case LockRefusal::SomePrinter:
-        return "Another KORVEL QL-7 update tool is driving a chosen printer (--printer or --all);\n"
-               "without --printer only one may run at a time.";
+        return ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                               "Another KORVEL QL-7 update tool is driving a chosen printer (--printer "
+                                               "or --all);\nwithout --printer only one may run at a time."));
     }
     return "";
 }
@@ -79,7 +86,10 @@ int RunListing(VendorUsbLibrary& vendorLibrary, const CliOptions& options, std::
     }
     FirmwarePackage package;
     if (!package.LoadSettings()) {
-        err << kProgram << ": the package's settings are damaged; this copy of the tool cannot be used\n";
+        err << kProgram << ": "
+            << ShownLine(KORVEL_TRANSLATE_NOOP(
+                   "CommandLine", "the package's settings are damaged; this copy of the tool cannot be used"))
+            << "\n";
         return ExitStatus(RunResult::Failed);
     }
     const char* choice = std::getenv(PRNCHAN_PRINTER_VARIABLE);
@@ -116,7 +126,9 @@ int CliApp::Run(const std::vector<std::string>& arguments)
 
     const ParsedCommandLine parsed = ParseCliOptions(arguments);
     if (!parsed.error.empty()) {
-        err_ << kProgram << ": " << parsed.error << "\nTry '" << kProgram << " --help' for more information.\n";
+        err_ << kProgram << ": " << parsed.error << "\n"
+             << ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine", "Try '%1 --help' for more information."), kProgram)
+             << "\n";
         return ExitStatus(RunResult::Usage);
     }
     const CliOptions& options = parsed.options;
@@ -169,9 +181,10 @@ int CliApp::Run(const std::vector<std::string>& arguments)
     }
     if (!options.printer.empty() && vendorLibrary_.Describe == nullptr) {
         // Without it the library would not hear the choice and would act on any printer.
-        view.Notice(vendorLibrary_.module->Path()
-                    + " cannot choose a printer: it does not export PrnChanDescribe.\n"
-                      "--printer needs a vendor library that describes its printers.");
+        view.Notice(ShownLine(KORVEL_TRANSLATE_NOOP("CommandLine",
+                                                    "%1 cannot choose a printer: it does not export PrnChanDescribe.\n"
+                                                    "--printer needs a vendor library that describes its printers."),
+                              TerminalSafe(vendorLibrary_.module->Path())));
         return Finish(view, RunResult::Failed);
     }
 

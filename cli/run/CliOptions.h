@@ -30,7 +30,8 @@ struct CliOptions {
 
 struct ParsedCommandLine {
     CliOptions options;
-    // Empty when the command line is valid; otherwise what is wrong with it.
+    // Empty when the command line is valid; otherwise what is wrong with it,
+    // in the reader's language.
     std::string error;
 };
 
@@ -41,6 +42,7 @@ bool IsLocation(const std::string& text);
 // arguments[0] is the program name.
 ParsedCommandLine ParseCliOptions(const std::vector<std::string>& arguments);
 
+// In the reader's language; the switches as they are typed.
 std::string UsageText(const std::string& program);
 std::string VersionText();
 

@@ -65,7 +65,8 @@ public:
     virtual void Interrupt(InterruptAction action) = 0;
     // A line of the step log, when the user asked for it.
     virtual void LogLine(const std::string& line) = 0;
-    // A line for the user that is no message box of the workflow.
+    // A line for the user that is no message box of the workflow, already in
+    // the reader's language, with what came from outside escaped.
     virtual void Notice(const std::string& text) = 0;
     virtual void Outcome(RunResult result) = 0;
 };

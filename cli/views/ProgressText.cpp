@@ -37,12 +37,6 @@ std::string Times(const ProgressSnapshot& progress, const char* separator)
     return text;
 }
 
-// The caption as the reader sees it; escaped first, as the English was written.
-std::string ShownCaption(const ProgressSnapshot& progress)
-{
-    return ShownText(trctx::kStringTable, TerminalSafe(progress.caption));
-}
-
 std::string Percent(int percent)
 {
     char text[8];
@@ -54,7 +48,7 @@ std::string Percent(int percent)
 
 std::string ProgressBarLine(const ProgressSnapshot& progress, int width)
 {
-    const std::string caption = ShownCaption(progress);
+    const std::string caption = ShownProgressCaption(progress.caption);
     const std::string tail = " " + Percent(progress.percent) + "  " + Times(progress, "  ");
     constexpr int kMinBar = 10;
     const int room = width - static_cast<int>(DisplayWidth(caption) + DisplayWidth(tail)) - 3;  // " [" and "]"
@@ -71,9 +65,16 @@ std::string ProgressBarLine(const ProgressSnapshot& progress, int width)
     return line;
 }
 
+std::string ShownProgressCaption(const std::string& caption)
+{
+    // Escaped first, as the English was written.
+    return ShownText(trctx::kStringTable, TerminalSafe(caption));
+}
+
 std::string ProgressPlainLine(const ProgressSnapshot& progress)
 {
-    return ShownCaption(progress) + " " + std::to_string(progress.percent) + "% (" + Times(progress, ", ") + ")";
+    return ShownProgressCaption(progress.caption) + " " + std::to_string(progress.percent) + "% ("
+           + Times(progress, ", ") + ")";
 }
 
 }  // namespace korvel::cli

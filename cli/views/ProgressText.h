@@ -19,4 +19,7 @@ std::string ProgressBarLine(const ProgressSnapshot& progress, int width);
 // "Upgrade 35% (0:34 elapsed, 1:02 left)".
 std::string ProgressPlainLine(const ProgressSnapshot& progress);
 
+// A progress window's caption as the run wrote it, in the reader's language.
+std::string ShownProgressCaption(const std::string& caption);
+
 }  // namespace korvel::cli

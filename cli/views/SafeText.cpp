@@ -2,6 +2,7 @@
 
 #include "translations/ShownText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -57,7 +58,30 @@ bool IsWide(char32_t code)
            || (code >= 0xFFE0 && code <= 0xFFE6);
 }
 
+bool ContinuesCharacter(std::string_view bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
 }  // namespace
+
+std::string TerminalSafeUtf8(const std::string& text)
+{
+    std::string safe;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto [code, length] = DecodeAt(text, pos);
+        // U+0080 to U+009F are C1 controls, U+009B a terminal's CSI.
+        if (length > 1 && code >= 0xA0 && ContinuesCharacter(std::string_view(text).substr(pos + 1, length - 1))) {
+            safe += text.substr(pos, length);
+            pos += length;
+        } else {
+            safe += TerminalSafe(text.substr(pos, 1));
+            ++pos;
+        }
+    }
+    return safe;
+}
 
 std::size_t DisplayWidth(std::string_view text)
 {
@@ -88,11 +112,32 @@ std::string FitDisplayWidth(const std::string& text, std::size_t columns)
 
 std::string ShownLine(const char* english, const std::string& argument)
 {
-    std::string line = ShownText(trctx::kCommandLine, english);
-    if (const std::size_t at = line.find("%1"); at != std::string::npos) {
-        line.replace(at, 2, argument);
+    return ShownLine(english, {argument});
+}
+
+std::string ShownLine(const char* english, std::initializer_list<std::string> arguments)
+{
+    const std::string shown = ShownText(trctx::kCommandLine, english);
+    // One pass, so that an argument holding "%2" stays as it is.
+    std::string line;
+    for (std::size_t pos = 0; pos < shown.size(); ++pos) {
+        const char next = pos + 1 < shown.size() ? shown[pos + 1] : '\0';
+        const auto index = static_cast<std::size_t>(next - '1');
+        if (shown[pos] == '%' && next >= '1' && next <= '9' && index < arguments.size()) {
+            line += *(arguments.begin() + index);
+            ++pos;
+        } else {
+            line += shown[pos];
+        }
     }
     return line;
+}
+
+std::string ShownMessageLine(const std::string& caption, const std::string& text)
+{
+    // Escaped first: the translation matches the English the workflow wrote.
+    return OneLine(ShownText(trctx::kMessageBox, TerminalSafe(caption))) + ": "
+           + OneLine(ShownMessage(TerminalSafe(text)));
 }
 
 }  // namespace korvel::cli

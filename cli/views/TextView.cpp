@@ -206,7 +206,7 @@ void TextView::LogLine(const std::string& line)
 
 void TextView::Notice(const std::string& text)
 {
-    WriteAbove(err_, TerminalSafe(text) + "\n");
+    WriteAbove(err_, text + "\n");
 }
 
 void TextView::Outcome(RunResult /*result*/)

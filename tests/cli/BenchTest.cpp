@@ -4,6 +4,7 @@
 #include "cli/bench/PrinterProcess.h"
 
 #include "FakeStopSignals.h"
+#include "tests/support/TextMatch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,17 +17,9 @@
 namespace korvel::cli {
 namespace {
 
-using nlohmann::json;
+using korvel::testing::Lines;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using nlohmann::json;
 
 BenchPrinter Told(const std::string& location, const std::vector<const char*>& events)
 {

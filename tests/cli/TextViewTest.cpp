@@ -1,5 +1,6 @@
 #include "cli/views/ProgressText.h"
 #include "cli/views/TextView.h"
+#include "tests/support/TextMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,19 +9,11 @@
 namespace korvel::cli {
 namespace {
 
+using korvel::testing::Lines;
+
 ProgressSnapshot At(const char* caption, int percent, std::uint32_t elapsedMs, const char* message = "")
 {
     return {.caption = caption, .message = message, .percent = percent, .elapsedMs = elapsedMs};
-}
-
-std::vector<std::string> SplitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 struct TextViewFixture : ::testing::Test {
@@ -39,12 +32,12 @@ TEST_F(PlainTextView, ProgressIsAPlainLineAtMostOnceASecondAndTheEndIsAlwaysShow
         view.Progress(At("Initializing...", step, static_cast<std::uint32_t>(step) * 100));
     }
     view.ProgressEnded(At("Initializing...", 100, 10500));
-    EXPECT_EQ(SplitLines(out.str()), (std::vector<std::string>{
-                                         "Initializing... 0% (0:00 elapsed)",
-                                         "Initializing... 10% (0:01 elapsed)",
-                                         "Initializing... 20% (0:02 elapsed)",
-                                         "Initializing... 100% (0:10 elapsed)",
-                                     }));
+    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
+                                    "Initializing... 0% (0:00 elapsed)",
+                                    "Initializing... 10% (0:01 elapsed)",
+                                    "Initializing... 20% (0:02 elapsed)",
+                                    "Initializing... 100% (0:10 elapsed)",
+                                }));
     EXPECT_EQ(out.str().find('\r'), std::string::npos);
     EXPECT_EQ(err.str(), "");
 }
@@ -56,7 +49,7 @@ TEST_F(PlainTextView, AWindowThatStandsStillWritesNoMoreLines)
         view.Progress(At("Upgrade", 40, 50000 + ms));
     }
     view.ProgressEnded(At("Upgrade", 40, 68000));
-    EXPECT_EQ(SplitLines(out.str()).size(), 1U) << out.str();
+    EXPECT_EQ(Lines(out.str()).size(), 1U) << out.str();
 }
 
 TEST_F(PlainTextView, EachNewStageMessageIsOneLineAndEachWindowStartsAfresh)
@@ -67,12 +60,12 @@ TEST_F(PlainTextView, EachNewStageMessageIsOneLineAndEachWindowStartsAfresh)
     view.Progress(At("Upgrade", 0, 90, "Loading DATA2(T)...\nDo not power off the printer."));
     view.ProgressEnded(At("Upgrade", 0, 100));
     view.Progress(At("Version Check...", 0, 0));
-    EXPECT_EQ(SplitLines(out.str()), (std::vector<std::string>{
-                                         "Upgrade: Loading DATA1(M)... Do not power off the printer.",
-                                         "Upgrade 0% (0:00 elapsed)",
-                                         "Upgrade: Loading DATA2(T)... Do not power off the printer.",
-                                         "Version Check... 0% (0:00 elapsed)",
-                                     }));
+    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
+                                    "Upgrade: Loading DATA1(M)... Do not power off the printer.",
+                                    "Upgrade 0% (0:00 elapsed)",
+                                    "Upgrade: Loading DATA2(T)... Do not power off the printer.",
+                                    "Version Check... 0% (0:00 elapsed)",
+                                }));
 }
 
 TEST_F(PlainTextView, MessagesAreTheCaptionThenTheTextOnStandardError)
@@ -92,11 +85,11 @@ TEST_F(PlainTextView, ColumnsAreTheWindowsRowsWithADashForEmptyFields)
 {
     TextView view(out, err, std::nullopt);
     view.Columns({{"DATA1(M)", "450F12", "450C12", "2F3A", "450F12", "6CA8"}, {"DATA3(F)", "", "", "", "", ""}});
-    EXPECT_EQ(SplitLines(out.str()), (std::vector<std::string>{
-                                         "Data      Package  Before   Checksum  After    Checksum",
-                                         "DATA1(M)  450F12   450C12   2F3A      450F12   6CA8",
-                                         "DATA3(F)  -        -        -         -        -",
-                                     }));
+    EXPECT_EQ(Lines(out.str()), (std::vector<std::string>{
+                                    "Data      Package  Before   Checksum  After    Checksum",
+                                    "DATA1(M)  450F12   450C12   2F3A      450F12   6CA8",
+                                    "DATA3(F)  -        -        -         -        -",
+                                }));
 }
 
 TEST_F(PlainTextView, PrinterTextCannotSteerTheTerminal)

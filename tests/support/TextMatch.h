@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ inline bool AnyContains(const std::vector<std::string>& texts, const std::string
 {
     return std::any_of(texts.begin(), texts.end(),
                        [&fragment](const std::string& text) { return text.find(fragment) != std::string::npos; });
+}
+
+// The text's lines, without their line breaks.
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace korvel::testing

@@ -22,16 +22,6 @@ struct ForgedReplyCase {
     std::vector<std::string> shown;   // fragments of the message boxes ("caption: text")
 };
 
-std::vector<std::string> Lines(const std::string& log)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(log);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 void Forced(WorkflowFixture& f)
 {
     f.arguments = ArgumentVector({"korvel-update", "-frcdlm"});
