@@ -5,6 +5,7 @@
 #include "sim/replay/RecordingCompare.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 namespace korvel::sim {
@@ -31,6 +32,69 @@ RecordedStep ActualWrite(const std::uint8_t* bytes, std::size_t size, std::uint6
     return step;
 }
 
+// The pipe a USB trace's "opened PIPE00 of ..." or "closed PIPE00: why" names; empty for other lines.
+std::string TracePipe(const RecordedStep& step, std::string_view verb, std::string_view end)
+{
+    const std::string_view summary = step.summary;
+    if (!step.event || !summary.starts_with(verb)) {
+        return {};
+    }
+    const std::size_t at = summary.find(end, verb.size());
+    return at == std::string_view::npos ? std::string() : std::string(summary.substr(verb.size(), at - verb.size()));
+}
+
+struct PipeOpenings {
+    int open = 0;             // openings not yet closed
+    std::size_t closeAt = 0;  // where a late closing of the one before the latest belongs
+};
+
+// Inserts step at at, and moves the places that lie behind it along.
+void InsertAt(std::vector<RecordedStep>& ordered, std::size_t at, RecordedStep step,
+              std::optional<std::size_t>& lastTransfer, std::map<std::string, PipeOpenings>& pipes)
+{
+    if (at > 0) {
+        step.timeMs = std::min(step.timeMs, ordered[at - 1].timeMs);
+    }
+    ordered.insert(ordered.begin() + static_cast<std::ptrdiff_t>(at), std::move(step));
+    if (lastTransfer && *lastTransfer >= at) {
+        ++*lastTransfer;
+    }
+    for (auto& entry : pipes) {
+        entry.second.closeAt += entry.second.closeAt > at ? 1 : 0;
+    }
+}
+
+// A USB trace's lines come from several threads, and the one closing a pipe
+// whose printer left the bus may be written after the pipe was opened again,
+// when the printer was back. Such a closing is put back after the last
+// transfer before that opening, the last moment the old opening was known to
+// work; played where it was written, it would take the printer off the bus again.
+std::vector<RecordedStep> InOrderOfOpenings(std::vector<RecordedStep> steps)
+{
+    std::vector<RecordedStep> ordered;
+    ordered.reserve(steps.size());
+    std::map<std::string, PipeOpenings> pipes;  // in ordered's places
+    std::optional<std::size_t> lastTransfer;
+    for (RecordedStep& step : steps) {
+        if (const std::string opened = TracePipe(step, "opened ", " of "); !opened.empty()) {
+            pipes[opened].open += 1;
+            pipes[opened].closeAt = lastTransfer ? *lastTransfer + 1 : ordered.size();
+        } else if (const std::string closed = TracePipe(step, "closed ", ":"); !closed.empty()) {
+            PipeOpenings& pipe = pipes[closed];
+            if (pipe.open >= 2) {
+                pipe.open -= 1;
+                InsertAt(ordered, pipe.closeAt, std::move(step), lastTransfer, pipes);
+                continue;
+            }
+            pipe.open = 0;
+        } else if (!step.event) {
+            lastTransfer = ordered.size();
+        }
+        ordered.push_back(std::move(step));
+    }
+    return ordered;
+}
+
 }  // namespace
 
 std::uint64_t TimingToleranceMs(std::uint64_t recordedGapMs)
@@ -50,6 +114,7 @@ ReplayScript::ReplayScript(const Recording& recording, AfterMismatch after, Repo
             transferCount_ += step.event ? 0 : 1;
         }
     }
+    steps_ = InOrderOfOpenings(std::move(steps_));
     anchorRecordedMs_ = steps_.empty() ? 0 : steps_.front().timeMs;
 }
 

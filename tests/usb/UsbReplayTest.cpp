@@ -10,12 +10,14 @@
 #include "TestDialog.h"
 #include "link/VendorUsbLibrary.h"
 #include "prnchan/usb/UsbPrinterLibrary.h"
+#include "sim/model/DeviceEvents.h"
 #include "sim/replay/ReplayScript.h"
 #include "ui/ControlIds.h"
 #include "workflow/UpdateDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -76,6 +78,23 @@ public:
         library.reset();
     }
 
+    // Moves the first departure line after the first write that follows the pipe's next opening.
+    static void WriteDepartureLate(sim::Recording& trace)
+    {
+        auto& steps = trace.steps;
+        const auto departure = std::find_if(steps.begin(), steps.end(), [](const sim::RecordedStep& step) {
+            return step.summary.ends_with(sim::kUsbPrinterLeftEvent);
+        });
+        ASSERT_NE(departure, steps.end());
+        const auto reopened = std::find_if(departure, steps.end(), [](const sim::RecordedStep& step) {
+            return step.summary.starts_with("opened PIPE00 of");
+        });
+        const auto write = std::find_if(
+            reopened, steps.end(), [](const sim::RecordedStep& step) { return !step.event && step.pipe == "PIPE00"; });
+        ASSERT_NE(write, steps.end());
+        std::rotate(departure, departure + 1, write + 1);
+    }
+
     sim::Recording ReadTrace() const
     {
         std::ifstream file(tracePath);
@@ -100,9 +119,13 @@ TEST_F(UsbReplayTest, ATraceOfTheUsbLibraryReplaysToTheSameMessages)
         const char* name;
         std::optional<sim::DataTrigger> vanish;
         const char* message;
+        bool lateDeparture;
     } cases[] = {
-        {"a whole update", std::nullopt, "Success!"},
-        {"the printer gone in DATA2", sim::DataTrigger{kDataKindData2, 8192}, "Failed!"},
+        {"a whole update", std::nullopt, "Success!", false},
+        {"the printer gone in DATA2", sim::DataTrigger{kDataKindData2, 8192}, "Failed!", false},
+        // As a loaded machine may write it: the restart's departure line after
+        // the pipe was opened again and the next command written.
+        {"a whole update, its departure written late", std::nullopt, "Success!", true},
     };
     int port = 3;
     for (const auto& c : cases) {
@@ -118,7 +141,11 @@ TEST_F(UsbReplayTest, ATraceOfTheUsbLibraryReplaysToTheSameMessages)
         bus.Sync();
 
         std::vector<std::string> reports;
-        sim::ReplayScript script(ReadTrace(), sim::AfterMismatch::Stop,
+        sim::Recording trace = ReadTrace();
+        if (c.lateDeparture) {
+            WriteDepartureLate(trace);
+        }
+        sim::ReplayScript script(trace, sim::AfterMismatch::Stop,
                                  [&reports](const std::string& text) { reports.push_back(text); });
         sim::SimulatedPrinter& replaying = bus.AddPrinter(port++);
         replaying.Follow(&script);
