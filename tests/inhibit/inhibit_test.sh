@@ -12,8 +12,6 @@ start_logind_mock
 echo "the command line: one lock while the data goes, none once it has ended"
 start_sim
 start_cli --download -v
-wait_for_log "check: ready, activeSet=1 upToDate=0" 20
-[[ -z "$(logind_inhibitors)" ]] || fail "a lock during the check: $(logind_inhibitors)"
 wait_for_log "download: sending DATA2" 120
 held=$(logind_inhibitors)
 [[ "$held" == "sleep:shutdown:idle|korvel-update-cli|Updating the firmware of the KORVEL QL-7 printer|block" ]] ||
@@ -27,7 +25,12 @@ done
 [[ "$(logind_inhibit_calls)" == 1 ]] || fail "Inhibit calls: $(cat "$WORK/logind.log")"
 [[ "$(grep '^inhibit:' "$TOOL_LOG")" == $'inhibit: sleep and shutdown held off until the printer has left download mode\ninhibit: released' ]] ||
   fail "log: $(grep '^inhibit:' "$TOOL_LOG")"
-[[ "$(grep -n 'inhibit: released' "$TOOL_LOG" | cut -d: -f1)" -gt "$(grep -n 'download: leave command written' "$TOOL_LOG" | cut -d: -f1)" ]] ||
+# --download goes straight on from the check, too soon to ask logind in between;
+# the log's order shows the lock was not taken before the download began.
+line_of() { grep -n -m1 -F "$1" "$TOOL_LOG" | cut -d: -f1; }
+[[ "$(line_of 'inhibit: sleep and shutdown held off')" -gt "$(line_of 'download: started')" ]] ||
+  fail "a lock before the download began"
+[[ "$(line_of 'inhibit: released')" -gt "$(line_of 'download: leave command written')" ]] ||
   fail "released before the leave command"
 stop_sim
 
