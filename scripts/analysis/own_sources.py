@@ -6,11 +6,12 @@ compiles, so build trees and generated code never count and a new folder counts
 as soon as its files are built. Their compile commands are merged into one
 database that both analysers read.
 
-clang-tidy remembers each file it found clean, by a hash of its compile
-command, the configuration, clang-tidy's version and the content of the file and
-of every header it includes (ninja's record of the compiler's dependency output,
-or the preprocessed text where the build has not compiled the file as it is), so
-a later run checks only what changed. The memory is in the analysis folder of
+clang-tidy runs with the plugin of own_code_only.cpp and remembers each file it
+found clean, by a hash of its compile command, the configuration, clang-tidy's
+version, the plugin and the content of the file and of every header it includes
+(ninja's record of the compiler's dependency output, or the preprocessed text
+where the build has not compiled the file as it is), so a later run checks only
+what changed. The memory is in the analysis folder of
 the build tree: a clean clone checks every file.
 """
 import argparse
@@ -163,7 +164,7 @@ def inputs_digest(entry, deps, hashes):
     return None if source is None else hashlib.sha256(b"preprocessed\0" + source).digest()
 
 
-def tidy(entry, deps, hashes, database_dir, header_filter, config, cache_dir):
+def tidy(entry, deps, hashes, database_dir, header_filter, config, cache_dir, plugin):
     path = entry["file"]
     inputs = inputs_digest(entry, deps, hashes)
     key = None
@@ -174,7 +175,8 @@ def tidy(entry, deps, hashes, database_dir, header_filter, config, cache_dir):
         key = os.path.join(cache_dir, digest.hexdigest())
         if os.path.exists(key):
             return path, True, "", False
-    result = subprocess.run([CLANG_TIDY, "-p", database_dir, "--quiet", "--header-filter=" + header_filter, path],
+    result = subprocess.run([CLANG_TIDY, "--load=" + plugin, "-p", database_dir, "--quiet",
+                             "--header-filter=" + header_filter, path],
                             capture_output=True, text=True)
     findings = [line for line in (result.stdout + result.stderr).splitlines()
                 if re.search(r"(error|warning): .*\]$", line) or re.search(r"^(error|warning): ", line)]
@@ -189,6 +191,7 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--out", required=True, help="folder for the merged database and the cache")
     parser.add_argument("--exclude", default="", help="regular expression of paths that are not ours")
+    parser.add_argument("--plugin", required=True, help="scripts/analysis/own_code_only.cpp, built")
     parser.add_argument("databases", nargs="+")
     args = parser.parse_args()
 
@@ -204,10 +207,13 @@ def main():
     os.makedirs(cache_dir, exist_ok=True)
     with open(os.path.join(args.root, ".clang-tidy"), "rb") as stream:
         config = stream.read() + subprocess.run([CLANG_TIDY, "--version"], capture_output=True).stdout
+    with open(args.plugin, "rb") as stream:
+        config += stream.read()
     failed = 0
     checked = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        jobs = [pool.submit(tidy, entry, deps, hashes, args.out, headers, config, cache_dir) for entry in entries]
+        jobs = [pool.submit(tidy, entry, deps, hashes, args.out, headers, config, cache_dir, args.plugin)
+                for entry in entries]
         for job in concurrent.futures.as_completed(jobs):
             path, clean, report, ran = job.result()
             checked += ran
