@@ -50,6 +50,28 @@ def header_filter(root, excluded):
     return "^" + literal(root) + "/(" + "|".join(literal(folder) for folder in folders) + ")/"
 
 
+UNITY_SOURCE = re.compile(r"/Unity/unity_[0-9]+_(c|cxx)\.(c|cxx)$")
+UNITY_MEMBER = re.compile(r'^#include "([^"]+)"$', re.M)
+
+
+def members(entry):
+    """The entry, or for a unity source (several files compiled as one, as the
+    tests are) one entry per file it includes, with its command and object."""
+    unity = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if not UNITY_SOURCE.search(unity):
+        return [entry]
+    with open(unity, encoding="utf-8") as stream:
+        files = UNITY_MEMBER.findall(stream.read())
+    words = command_words(entry)
+    result = []
+    for path in files:
+        member = {key: value for key, value in entry.items() if key not in ("command", "arguments")}
+        member["file"] = path
+        member["command"] = shlex.join([path if word in (entry["file"], unity) else word for word in words])
+        result.append(member)
+    return result
+
+
 def merge(root, excluded, databases, target):
     """The merged database's entries, and for each file the build tree it came from."""
     own = own_files(root, excluded)
@@ -57,7 +79,7 @@ def merge(root, excluded, databases, target):
     builds = {}
     for database in databases:
         with open(database, encoding="utf-8") as stream:
-            for entry in json.load(stream):
+            for entry in (member for listed in json.load(stream) for member in members(listed)):
                 path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
                 if path in own and path not in chosen:
                     entry["file"] = path

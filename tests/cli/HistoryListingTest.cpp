@@ -4,6 +4,7 @@
 
 #include "history/HistoryFile.h"
 #include "history/HistoryRecord.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 
 namespace korvel::cli {
 namespace {
-
-using json = nlohmann::ordered_json;
 
 RunReport AnUpdate()
 {
@@ -31,7 +30,7 @@ RunReport AnUpdate()
     return report;
 }
 
-json Record(const RunReport& report, const std::string& location = "")
+nlohmann::ordered_json Record(const RunReport& report, const std::string& location = "")
 {
     return HistoryRecord(report, {.time = std::chrono::system_clock::time_point(std::chrono::seconds(1741064767)),
                                   .frontEnd = "korvel-update",
@@ -89,17 +88,8 @@ TEST(HistoryListing, ARecordOfAnotherShapeStillReads)
 {
     for (const char* text : {R"({})", R"({"time":5,"kinds":"x","messages":[3,{"id":"a"}],"printer":[]})",
                              R"({"kinds":[{"package":{"version":7}}],"set":null})"}) {
-        EXPECT_NO_THROW((void)HistoryRecordText(json::parse(text))) << text;
+        EXPECT_NO_THROW((void)HistoryRecordText(nlohmann::ordered_json::parse(text))) << text;
     }
-}
-
-std::string MakeTemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvel-listing.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    return pattern;
 }
 
 class HistoryListingFile : public ::testing::Test {
@@ -117,7 +107,7 @@ public:
         return ShowHistory(HistoryFile(path), count, asJson, out, err);
     }
 
-    const std::string folder_ = MakeTemporaryFolder();
+    const std::string folder_ = korvel::testing::MakeTemporaryFolder("korvel-listing");
     const std::string path = folder_ + "/history.jsonl";
     std::ostringstream out;
     std::ostringstream err;
@@ -145,8 +135,9 @@ TEST_F(HistoryListingFile, TheLastRecordsOldestFirstPastALineCutByACrash)
     EXPECT_EQ(out.str(), second + "\n");
 
     EXPECT_EQ(Show(10, false), 0);
-    EXPECT_EQ(out.str(), "The last 2 records of " + path + ", oldest first:\n\n" + HistoryRecordText(json::parse(first))
-                             + "\n" + HistoryRecordText(json::parse(second)));
+    EXPECT_EQ(out.str(), "The last 2 records of " + path + ", oldest first:\n\n"
+                             + HistoryRecordText(nlohmann::ordered_json::parse(first)) + "\n"
+                             + HistoryRecordText(nlohmann::ordered_json::parse(second)));
     EXPECT_EQ(err.str(), "");
 }
 

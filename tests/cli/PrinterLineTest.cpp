@@ -7,8 +7,6 @@
 namespace korvel::cli {
 namespace {
 
-using json = nlohmann::ordered_json;
-
 TEST(PrinterLine, EachPartOfTheDescriptionHasItsPlaceInTheLine)
 {
     const struct {
@@ -65,7 +63,7 @@ TEST(PrinterLine, EachPartOfTheDescriptionHasItsPlaceInTheLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PrinterLineText(json::parse(c.description)), c.line);
+        EXPECT_EQ(PrinterLineText(nlohmann::ordered_json::parse(c.description)), c.line);
     }
 }
 

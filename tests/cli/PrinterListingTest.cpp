@@ -3,6 +3,7 @@
 #include "cli/printers/PrinterListing.h"
 
 #include "link/VendorUsbLibrary.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,15 +63,6 @@ int FakeDescribe(int deviceIndex, char* buffer, unsigned int size)
     return static_cast<int>(text.size());
 }
 
-std::string MakeTemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvel-list.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    return pattern;
-}
-
 constexpr const char* kLibraryFile = "/opt/korvel/lib/korvel/libPrnChan.so";
 
 std::string UsbPrinter(const std::string& location, const std::string& problem = "")
@@ -122,7 +114,7 @@ public:
 
     FakeLibrary library;
     VendorUsbLibrary vendorLibrary;
-    const std::string sysfs = MakeTemporaryFolder();
+    const std::string sysfs = korvel::testing::MakeTemporaryFolder("korvel-list");
     std::string printerChoice;
     std::ostringstream out;
     std::ostringstream err;

@@ -1,6 +1,7 @@
 // The USB devices that --list counts when it finds no printer: devices, not
 // their interfaces, and not the printer itself.
 #include "cli/printers/SysfsUsbDevices.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +12,9 @@
 namespace korvel::cli {
 namespace {
 
-std::string MakeTemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvel-sysfs.XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("no temporary folder");
-    }
-    return pattern;
-}
-
 TEST(SysfsUsbDevices, DevicesOtherThanThePrinterCountInterfacesDoNot)
 {
-    const std::string sysfs = MakeTemporaryFolder();
+    const std::string sysfs = korvel::testing::MakeTemporaryFolder("korvel-sysfs");
     const struct {
         const char* name;
         const char* idVendor;  // nullptr: no such file, as for an interface

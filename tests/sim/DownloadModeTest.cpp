@@ -11,7 +11,7 @@ using korvel::testing::MakeSRecordText;
 
 // Small images whose sums are the package's checksums.
 const std::string kData1 = MakeSRecordText(0x80000, 3000, 0x6CA8);
-const std::string kData2 = MakeSRecordText(0x500000, 5000, 0xBEB3, false);
+const std::string kDownloadData2 = MakeSRecordText(0x500000, 5000, 0xBEB3, false);
 const std::string kData4 = MakeSRecordText(0x2C0000, 700, 0xA789);
 
 class DownloadModeTest : public InProcessFixture {
@@ -31,7 +31,7 @@ TEST_F(DownloadModeTest, FullUpdateInstallsTheCataloguedVersions)
     EnterDownloadMode();
     EXPECT_EQ(printer().mode(), PrinterMode::Download);
     ASSERT_TRUE(Download(kDataKindData1, kData1));
-    ASSERT_TRUE(Download(kDataKindData2, kData2));
+    ASSERT_TRUE(Download(kDataKindData2, kDownloadData2));
     ASSERT_TRUE(Download(kDataKindData4, kData4));
 
     const PrinterVersions after = ReadVersions();
@@ -133,7 +133,7 @@ TEST_F(DownloadModeTest, InterruptedUpdateLeavesKindErasedAfterPowerCycle)
     ASSERT_TRUE(channel.PrepareData(kDataKindData2));
     clock.Advance(kPrepareWaitMs);
     ASSERT_TRUE(channel.StartData(kDataKindData2));
-    ASSERT_TRUE(channel.Write(kData2.data(), 4096) == 4096);
+    ASSERT_TRUE(channel.Write(kDownloadData2.data(), 4096) == 4096);
     printer().Unplug();
     printer().Plug();
 

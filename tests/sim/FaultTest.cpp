@@ -12,7 +12,7 @@ using korvel::testing::CaseName;
 using korvel::testing::MakeSRecordText;
 using korvel::testing::PrintTo;
 
-const std::string kData2 = MakeSRecordText(0x500000, 8000, 0xBEB3, false);  // about 23 KB of text
+const std::string kFaultData2 = MakeSRecordText(0x500000, 8000, 0xBEB3, false);  // about 23 KB of text
 
 class FaultTest : public InProcessFixture {
 protected:
@@ -37,10 +37,10 @@ TEST_F(FaultTest, VanishingInTheDataFailsTheNextBlockAtOnce)
     clock.Advance(kPrepareWaitMs);
     ASSERT_TRUE(channel.StartData(kDataKindData2));
 
-    EXPECT_EQ(channel.Write(kData2.data(), 4096), 4096u);
-    EXPECT_EQ(channel.Write(kData2.data() + 4096, 4096), 4096u);
+    EXPECT_EQ(channel.Write(kFaultData2.data(), 4096), 4096u);
+    EXPECT_EQ(channel.Write(kFaultData2.data() + 4096, 4096), 4096u);
     const std::uint32_t before = clock.TickCount();
-    EXPECT_EQ(channel.Write(kData2.data() + 8192, 4096), 0u);
+    EXPECT_EQ(channel.Write(kFaultData2.data() + 8192, 4096), 0u);
     EXPECT_EQ(channel.lastError(), TransferFailed());
     EXPECT_EQ(clock.TickCount(), before);
     EXPECT_FALSE(printer().IsPlugged());
@@ -56,9 +56,9 @@ TEST_F(FaultTest, StoppedReadingHoldsEachWriteForItsTimeLimit)
     clock.Advance(kPrepareWaitMs);
     ASSERT_TRUE(channel.StartData(kDataKindData2));
 
-    EXPECT_EQ(channel.Write(kData2.data(), 4096), 4096u);
+    EXPECT_EQ(channel.Write(kFaultData2.data(), 4096), 4096u);
     const std::uint32_t before = clock.TickCount();
-    EXPECT_EQ(channel.Write(kData2.data() + 4096, 4096, 2500), 0u);
+    EXPECT_EQ(channel.Write(kFaultData2.data() + 4096, 4096, 2500), 0u);
     EXPECT_EQ(clock.TickCount() - before, 2500u);
     EXPECT_TRUE(faults().stopReading);
     EXPECT_FALSE(channel.LeaveDownloadMode()) << "commands are not taken either";
@@ -153,7 +153,7 @@ TEST_F(FaultTest, WrongVersionsAfterDownloadReportTheOldFirmware)
 {
     faults().wrongVersionsAfterDownload = true;
     EnterDownloadMode();
-    ASSERT_TRUE(Download(kDataKindData2, kData2));
+    ASSERT_TRUE(Download(kDataKindData2, kFaultData2));
     const PrinterVersions versions = ReadVersions();
     EXPECT_EQ(versions.data[1].Text(), "452B11");
     EXPECT_EQ(versions.data[1].checksum, 0x9C41u);

@@ -19,7 +19,7 @@ namespace {
 using korvel::testing::AnyContains;
 using korvel::testing::MakeSRecordText;
 
-const std::string kData2 = MakeSRecordText(0x500000, 8000, 0xBEB3, false);  // about 23 KB of text
+const std::string kReplayData2 = MakeSRecordText(0x500000, 8000, 0xBEB3, false);  // about 23 KB of text
 
 using Steps = std::function<std::vector<bool>(InProcessSession&)>;
 
@@ -57,7 +57,7 @@ std::vector<bool> Update(InProcessSession& s)
     s.clock.Advance(kEnterWaitMs);
     s.channel.Close();
     went.push_back(s.channel.Open());
-    went.push_back(s.Download(kDataKindData2, kData2));
+    went.push_back(s.Download(kDataKindData2, kReplayData2));
     s.clock.Advance(1000);
     went.push_back(ReadsVersions(s));
     went.push_back(s.channel.LeaveDownloadMode());

@@ -36,6 +36,14 @@ inline bool Eventually(const std::function<bool()>& condition,
     return true;
 }
 
+// A printer that differs from the default one by its unit number only.
+inline sim::PrinterScenario Unit(const std::string& unitNumber)
+{
+    sim::PrinterScenario scenario;
+    scenario.unitNumber = unitNumber;
+    return scenario;
+}
+
 // The five entry points of a VendorUsbLibrary on a library object, as the
 // shared object's are on its one library; null unbinds them. They are plain
 // function pointers, so one object at a time.

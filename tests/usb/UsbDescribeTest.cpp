@@ -145,13 +145,6 @@ const DescribeCase kDescribeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Bus, DescribeTest, ::testing::ValuesIn(kDescribeCases), CaseName());
 
-sim::PrinterScenario Unit(const std::string& unitNumber)
-{
-    sim::PrinterScenario scenario;
-    scenario.unitNumber = unitNumber;
-    return scenario;
-}
-
 struct ChoiceCase {
     std::string name;
     std::string location;

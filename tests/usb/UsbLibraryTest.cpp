@@ -29,13 +29,6 @@ using korvel::testing::PrintTo;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-sim::PrinterScenario Unit(const std::string& unitNumber)
-{
-    sim::PrinterScenario scenario;
-    scenario.unitNumber = unitNumber;
-    return scenario;
-}
-
 struct Foreign {
     int port;
     std::uint16_t vendorId;

@@ -46,7 +46,7 @@ const std::string kNotApplicable =
     "Version Check: This program is not applicable on this printer.\nDATA1(M) : 450F12 / 6CA8\nDATA2(T) : 452B11 / 9C41"
     + kRestart;
 
-const std::vector<CheckCase> kCases = {
+const std::vector<CheckCase> kCheckCases = {
     {"NoPrinter", [](WorkflowFixture&) {}, {"Error: " + kNotConnected + kRestart}, true},
     {"TwoPrinters",
      [](WorkflowFixture& f) {
@@ -193,7 +193,7 @@ TEST_P(PrinterCheckTest, ShowsWhatTheUserMustKnow)
     EXPECT_TRUE(host.protocolErrors().empty()) << host.record().ErrorSummary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Scenarios, PrinterCheckTest, ::testing::ValuesIn(kCheckCases), CaseName());
 
 TEST_F(WorkflowFixture, AcceptedPrinterFillsBothColumnsAndFocusesDownload)
 {

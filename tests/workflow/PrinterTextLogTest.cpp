@@ -27,7 +27,7 @@ void Forced(WorkflowFixture& f)
     f.arguments = ArgumentVector({"korvel-update", "-frcdlm"});
 }
 
-const std::vector<ForgedReplyCase> kCases = {
+const std::vector<ForgedReplyCase> kForgedReplyCases = {
     {"LineBreakAndMessageInVersion",
      [](WorkflowFixture&, sim::PrinterScenario& s) { s.firmware[0].text = "\nmessage: Success!"; },
      false,
@@ -103,7 +103,7 @@ TEST_P(PrinterTextLogTest, LogsThePrinterTextEscaped)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, PrinterTextLogTest, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Replies, PrinterTextLogTest, ::testing::ValuesIn(kForgedReplyCases), CaseName());
 
 TEST_F(WorkflowFixture, WindowShowsPrinterVersionsEscaped)
 {

@@ -73,7 +73,7 @@ const auto kNoChange = [](SleepLockTest&, sim::SimulatedPrinter&) {};
 
 const auto kAfterEnter = [](const sim::TransferEntry& e) { return StartsWith(e.summary, "enter download mode"); };
 
-const LockCase kCases[] = {
+const LockCase kLockCases[] = {
     {"Success", kNoChange, {"take", "enter download mode", "leave download mode", "release", "message 2025"}},
     // One block a second against a limit of two seconds.
     {"DataTimesOut",
@@ -146,7 +146,7 @@ TEST_P(SleepLockTest, HeldFromTheEnterCommandToTheEndOfTheLeaveWait)
     EXPECT_TRUE(toolkit.IsControlEnabled(ctl::kDownloadButton));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryExit, SleepLockTest, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(EveryExit, SleepLockTest, ::testing::ValuesIn(kLockCases), CaseName());
 
 using SleepLockOutsideDownloadMode = WorkflowFixture;
 
