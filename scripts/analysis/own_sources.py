@@ -11,8 +11,8 @@ found clean, by a hash of its compile command, the configuration, clang-tidy's
 version, the plugin and the content of the file and of every header it includes
 (ninja's record of the compiler's dependency output, or the preprocessed text
 where the build has not compiled the file as it is), so a later run checks only
-what changed. The memory is in the analysis folder of
-the build tree: a clean clone checks every file.
+what changed. The memory is in the analysis folder of the build tree: a clean
+clone checks every file.
 """
 import argparse
 import concurrent.futures

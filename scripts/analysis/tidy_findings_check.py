@@ -12,12 +12,11 @@ import argparse
 import json
 import os
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
 
-from own_sources import CLANG_TIDY
+from own_sources import CLANG_TIDY, command_words
 
 FIXTURE = "tests/analysis/tidy_findings.cpp"
 MARK = re.compile(r"//\s*finding:\s*([\w.-]+)")
@@ -42,7 +41,7 @@ def fixture_entry(databases, root):
         with open(database, encoding="utf-8") as stream:
             entries += json.load(stream)
     for entry in entries:
-        words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+        words = command_words(entry)
         if "/tests/" in entry["file"] and any(word.endswith("/QtCore") for word in words) and "-isystem" in words:
             fixture = os.path.join(root, FIXTURE)
             words = [fixture if word == entry["file"] else word for word in words]
