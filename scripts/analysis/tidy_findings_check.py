@@ -58,7 +58,8 @@ def main():
 
     entry = fixture_entry(args.databases, args.root)
     if entry is None:
-        print("static-analysis: no test compiled with Qt and GoogleTest to borrow flags from", file=sys.stderr)
+        print("static-analysis: the fixture check borrows the flags of a test compiled with Qt and GoogleTest, "
+              "and none of these builds has one (build/test has)", file=sys.stderr)
         return 1
     fixture = entry["file"]
     header = os.path.splitext(fixture)[0] + ".h"
